@@ -1,0 +1,3 @@
+#include "EditFrameUnit.h"
+
+TEditFrameForm::TEditFrameForm(QWidget *parent) : QDialog(parent) {}

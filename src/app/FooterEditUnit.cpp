@@ -1,0 +1,3 @@
+#include "FooterEditUnit.h"
+
+TFooterEditDialog::TFooterEditDialog(QWidget *parent) : QDialog(parent) {}

@@ -1,0 +1,3 @@
+#include "OptionsDialogUnit.h"
+
+TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {}

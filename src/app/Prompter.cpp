@@ -1,0 +1,128 @@
+#include "Prompter.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+QString MsgDlgCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
+    case TMsgDlgType::mtError: return QStringLiteral("Error");
+    case TMsgDlgType::mtInformation: return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
+    }
+    return QString();
+}
+
+namespace {
+
+// "Sprite files|*.spr|All|*.*" becomes "Sprite files (*.spr);;All (*.*)".
+QStringList QtFilters(const QString &filter)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return result;
+}
+
+class TQtPrompter final : public TPrompter {
+public:
+    TModalResult MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(MsgDlgCaption(type));
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
+        switch (type) {
+        case TMsgDlgType::mtWarning: box.setIcon(QMessageBox::Warning); break;
+        case TMsgDlgType::mtError: box.setIcon(QMessageBox::Critical); break;
+        case TMsgDlgType::mtInformation: box.setIcon(QMessageBox::Information); break;
+        case TMsgDlgType::mtConfirmation: box.setIcon(QMessageBox::Question); break;
+        }
+        QMessageBox::StandardButtons qtButtons;
+        if (buttons & mbOK) qtButtons |= QMessageBox::Ok;
+        if (buttons & mbCancel) qtButtons |= QMessageBox::Cancel;
+        if (buttons & mbYes) qtButtons |= QMessageBox::Yes;
+        if (buttons & mbNo) qtButtons |= QMessageBox::No;
+        if (!qtButtons) qtButtons = QMessageBox::Ok;
+        box.setStandardButtons(qtButtons);
+        switch (box.exec()) {
+        case QMessageBox::Ok: return mrOk;
+        case QMessageBox::Cancel: return mrCancel;
+        case QMessageBox::Yes: return mrYes;
+        case QMessageBox::No: return mrNo;
+        default: return (buttons & mbCancel) ? mrCancel : (buttons & mbNo) ? mrNo : mrOk;
+        }
+    }
+
+    bool ExecuteFileDialog(TFileDialogRequest &request) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), request.Title);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+        dialog.setAcceptMode(request.Kind == TFileDialogRequest::fdSave ? QFileDialog::AcceptSave
+                                                                        : QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.Kind == TFileDialogRequest::fdSave ? QFileDialog::AnyFile
+                                                                      : QFileDialog::ExistingFile);
+        if (request.Kind == TFileDialogRequest::fdSave && !request.OverwritePrompt)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        QStringList filters = QtFilters(request.Filter);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            int index = qBound(1, request.FilterIndex, int(filters.size()));
+            dialog.selectNameFilter(filters[index - 1]);
+        }
+        if (!request.DefaultExt.isEmpty())
+            dialog.setDefaultSuffix(request.DefaultExt);
+        if (!request.InitialDir.isEmpty())
+            dialog.setDirectory(request.InitialDir);
+        if (!request.FileName.isEmpty())
+            dialog.selectFile(request.FileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        request.FileName = dialog.selectedFiles().constFirst();
+        int chosen = filters.indexOf(dialog.selectedNameFilter());
+        if (chosen >= 0)
+            request.FilterIndex = chosen + 1;
+        return true;
+    }
+
+    bool SelectDirectory(const QString &caption, QString &directory) override
+    {
+        QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, directory);
+        if (chosen.isEmpty())
+            return false;
+        directory = chosen;
+        return true;
+    }
+
+    bool SelectColor(QColor &color) override
+    {
+        QColor chosen = QColorDialog::getColor(color, QApplication::activeWindow());
+        if (!chosen.isValid())
+            return false;
+        color = chosen;
+        return true;
+    }
+};
+
+TQtPrompter gQtPrompter;
+TPrompter *gPrompter = nullptr;
+
+} // namespace
+
+TPrompter &Prompter()
+{
+    return gPrompter ? *gPrompter : gQtPrompter;
+}
+
+void SetPrompter(TPrompter *prompter)
+{
+    gPrompter = prompter;
+}

@@ -1,0 +1,3 @@
+#include "SaveImagesDialogUnit.h"
+
+TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent) {}

@@ -1,0 +1,103 @@
+#include "FileUtils.h"
+
+#include "SysUtils.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool WriteAll(int fd, const std::uint8_t *data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string &FileName)
+{
+    FileDescriptor file;
+    file.fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw EFOpenError(FileName);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EFOpenError(FileName);
+        }
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return bytes;
+}
+
+void WriteFileAtomically(const std::string &FileName, const void *Data, std::size_t Size)
+{
+    // Follow a link so that the file it names is replaced, not the link.
+    std::string target = FileName;
+    char resolved[PATH_MAX];
+    if (::realpath(FileName.c_str(), resolved) != nullptr)
+        target = resolved;
+
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (replacing && S_ISDIR(existing.st_mode))
+        throw EFCreateError(FileName);
+
+    std::string temp = target + ".XXXXXX";
+    FileDescriptor file;
+    file.fd = ::mkstemp(temp.data());
+    if (file.fd < 0)
+        throw EFCreateError(FileName);
+
+    mode_t mode;
+    if (replacing) {
+        mode = existing.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    (void)::fchmod(file.fd, mode); // permissions are best effort
+    bool ok = WriteAll(file.fd, static_cast<const std::uint8_t *>(Data), Size);
+    ok = ok && ::fsync(file.fd) == 0;
+    ok = ::close(file.fd) == 0 && ok;
+    file.fd = -1;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        throw EWriteError();
+    }
+}
