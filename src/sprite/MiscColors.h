@@ -1,0 +1,2 @@
+// Colour words and blending (filled by the colour routines).
+#pragma once
