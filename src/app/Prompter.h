@@ -47,6 +47,10 @@ public:
     virtual bool SelectDirectory(const QString &caption, QString &directory) = 0;
     // The colour dialog; Color is the start and, on true, the choice.
     virtual bool SelectColor(QColor &color) = 0;
+    // The picture chooser: an open dialog with a pane that previews the
+    // picture under the cursor; false when cancelled. The default shows the
+    // program's own dialog (PicturePreviewDialog.cpp).
+    virtual bool ExecutePictureDialog(TFileDialogRequest &request);
 };
 
 // The prompter in use; the real one until SetPrompter installs another.

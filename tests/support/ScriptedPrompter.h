@@ -49,6 +49,8 @@ public:
         request.FileName = answer;
         return true;
     }
+    // The picture chooser is answered and recorded like any file dialog.
+    bool ExecutePictureDialog(TFileDialogRequest &request) override { return ExecuteFileDialog(request); }
     bool SelectDirectory(const QString &, QString &directory) override
     {
         DirectoryRequests.append(directory);

@@ -1,0 +1,117 @@
+#include "PicturePreviewDialog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TPicturePreviewDialog::TPicturePreviewDialog(QWidget *parent, const QString &caption)
+    : QFileDialog(parent, caption)
+{
+    // The pane needs the widget-based dialog; a native one has no room for it.
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::ExistingFile);
+
+    auto *side = new QWidget(this);
+    auto *column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    FPane = new QLabel(side);
+    FPane->setObjectName(QStringLiteral("pPreview"));
+    FPane->setFixedSize(PreviewSize, PreviewSize);
+    FPane->setAlignment(Qt::AlignCenter);
+    FPane->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    FSizeLabel = new QLabel(side);
+    FSizeLabel->setAlignment(Qt::AlignCenter);
+    column->addWidget(FPane);
+    column->addWidget(FSizeLabel);
+    column->addStretch(1);
+
+    // The widget-based dialog lays itself out in a grid; the pane becomes a
+    // column of its own at the right of the file list.
+    if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+        grid->addWidget(side, 0, grid->columnCount(), grid->rowCount(), 1);
+    else if (layout())
+        layout()->addWidget(side);
+
+    connect(this, &QFileDialog::currentChanged, this, &TPicturePreviewDialog::ShowPreview);
+    ShowPreview(QString());
+}
+
+void TPicturePreviewDialog::ShowPreview(const QString &Path)
+{
+    FPreview = QImage();
+    FPictureSize = QSize();
+    if (!Path.isEmpty() && QFileInfo(Path).isFile()) {
+        QImageReader reader(Path);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        // Large pictures are decoded at a reduced size where the reader can.
+        if (size.isValid() && (size.width() > PreviewSize || size.height() > PreviewSize))
+            reader.setScaledSize(size.scaled(PreviewSize, PreviewSize, Qt::KeepAspectRatio));
+        QImage image = reader.read();
+        if (!image.isNull()) {
+            FPictureSize = size.isValid() ? size : image.size();
+            if (image.width() > PreviewSize || image.height() > PreviewSize)
+                image = image.scaled(PreviewSize, PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            FPreview = image;
+        }
+    }
+    if (FPreview.isNull()) {
+        FPane->setPixmap(QPixmap());
+        FPane->setText(QStringLiteral("(No preview)"));
+        FSizeLabel->clear();
+    } else {
+        FPane->setPixmap(QPixmap::fromImage(FPreview));
+        FSizeLabel->setText(QStringLiteral("%1 x %2").arg(FPictureSize.width()).arg(FPictureSize.height()));
+    }
+}
+
+QStringList PictureDialogFilters(const QString &Filter)
+{
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the last parentheses of an entry, so a
+        // description that lists them with semicolons is rewritten too.
+        const int open = description.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(open).trimmed();
+        result << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return result;
+}
+
+bool ExecutePicturePreviewDialog(TFileDialogRequest &Request)
+{
+    TPicturePreviewDialog dialog(QApplication::activeWindow(), Request.Title);
+    const QStringList filters = PictureDialogFilters(Request.Filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters[qBound(1, Request.FilterIndex, int(filters.size())) - 1]);
+    }
+    const QFileInfo start(Request.FileName);
+    if (!Request.InitialDir.isEmpty())
+        dialog.setDirectory(Request.InitialDir);
+    else if (!Request.FileName.isEmpty() && start.isAbsolute())
+        dialog.setDirectory(start.absolutePath());
+    if (!Request.FileName.isEmpty())
+        dialog.selectFile(start.isAbsolute() ? Request.FileName : start.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    Request.FileName = dialog.selectedFiles().constFirst();
+    const int chosen = filters.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0)
+        Request.FilterIndex = chosen + 1;
+    return true;
+}
+
+bool TPrompter::ExecutePictureDialog(TFileDialogRequest &request)
+{
+    return ExecutePicturePreviewDialog(request);
+}
