@@ -1,0 +1,220 @@
+// Frame images and their run-length coded rows.
+//
+// Frame record (as a sprite file stores one frame image; words little-endian).
+// Its byte size D is not in the record: the block's size table holds it, and
+// the image keeps it in DataSize.
+//   0        2      line count N
+//   2        2N     row offsets, one word per row, counted in words from the
+//                   first row word; $FFFF marks an empty row
+//   2+2N     ...    the words of the present rows, in row order, back to back
+// The row data ends at the sentinel offset (D div 2 - N - 1) mod 65536. A
+// present row is as long as the distance (mod 65536) to the next present
+// row's offset, or to the sentinel for the last one. The rows are read one
+// after the other from the first row word; the offsets only give lengths.
+//
+// A row is a list of 16-bit words. Each run starts with a tag word: high byte
+// the tag, low byte a count L (the alpha of a feathered pixel):
+//   $0A transparent   $0B run $0B   $0C colour run (L colour words follow)
+//   $0D/$0E shadow    $0F feathered pixel (one colour word follows)
+//   $EC $ED $FA $FB $FE $FF: the same as $0C $0D $0A $0B $0D $0F, last run.
+// Every other tag is a word that is passed over.
+//
+// In memory a frame image keeps the words of all its rows in one contiguous
+// buffer, with an offset, a length, a width and a colour layout per row; a
+// TLine handed out for a row is a view into that buffer.
+#pragma once
+
+#include "SysUtils.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class TSpriteStream;
+
+// The exception of the sprite codec: "Unknown fileformat" or "Error in
+// AnimBlock load".
+class EInvalidSpriteFile : public Exception {
+    using Exception::Exception;
+};
+
+// Copying an object from one of an unsuitable class.
+class EConvertError : public Exception {
+public:
+    EConvertError(const std::string &SourceClass, const std::string &TargetClass)
+        : Exception("Cannot assign a " + SourceClass + " to a " + TargetClass) {}
+};
+
+// ---- Drawing and image writers ----
+// ---- end of drawing and image writers ----
+
+// Value read in colour layout FromMode, composed in layout ToMode (1 is
+// 5-6-5, any other value 5-5-5).
+std::uint16_t ConvertColor16(std::uint16_t Value, std::uint8_t FromMode, std::uint8_t ToMode);
+
+// The width in pixels of a row's words, by its tags; the walk stops at a run
+// that ends the row.
+std::uint16_t CalcLineWidth(std::span<const std::uint16_t> Words);
+
+// One run-length coded row. A row either holds its own words (made by
+// Create/CreateMode, the words constructor, LoadFromStream or Assign, and
+// every copy) or is a view onto the words of a frame image
+// (TCTPGraphic::GetLine): a view stays valid while that image is unchanged.
+class TLine {
+public:
+    // Create: the single word $FA5E (a last transparent run of 94 pixels),
+    // Width 94, Mode 0.
+    TLine();
+    // CreateMode: as Create, then Mode := AMode.
+    explicit TLine(std::uint8_t AMode);
+    // A row holding the given words, its width computed from them.
+    TLine(std::vector<std::uint16_t> Words, std::uint8_t AMode);
+    // A view onto words held elsewhere.
+    static TLine View(std::span<const std::uint16_t> Words, std::uint8_t AMode, std::uint16_t AWidth);
+
+    // Copies always own their words; moves keep a view a view.
+    TLine(const TLine &Source);
+    TLine &operator=(const TLine &Source);
+    TLine(TLine &&Source) noexcept;
+    TLine &operator=(TLine &&Source) noexcept;
+    ~TLine() = default;
+
+    // Copies the words, Mode and Width of Source.
+    void Assign(const TLine &Source);
+    // Replaces the words with (Size div 2) mod 65536 words read from the
+    // stream (0 for those beyond the end of the data), computes Width.
+    void LoadFromStream(TSpriteStream &Stream, std::uint32_t Size);
+    // Writes every word, the colour words converted to layout TargetMode.
+    void SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const;
+    std::uint32_t GetDataLength() const { return static_cast<std::uint32_t>(FCount); }
+
+    std::span<const std::uint16_t> Data() const { return {FWords, FCount}; }
+    std::uint8_t Mode() const { return FMode; }
+    void SetMode(std::uint8_t AMode) { FMode = AMode; }
+    std::uint16_t Width() const { return FWidth; }
+    bool IsView() const { return FIsView; }
+
+    // ---- Drawing and image writers ----
+    // ---- end of drawing and image writers ----
+
+private:
+    void Own(std::vector<std::uint16_t> Words);
+
+    std::uint8_t FMode = 0;
+    std::uint16_t FWidth = 0;
+    std::vector<std::uint16_t> FOwned;
+    const std::uint16_t *FWords = nullptr;
+    std::size_t FCount = 0;
+    bool FIsView = false;
+};
+
+// One frame image: Height rows (Height $FFFF: no image, the state of a new
+// image, which drawing, writing and CalcWidth treat as nothing to do).
+class TCTPGraphic {
+public:
+    // Create: no rows, Height $FFFF, Width $FFFF, Mode 0, DataSize 0.
+    TCTPGraphic();
+    // CreateMode: as Create, then Mode := AMode.
+    explicit TCTPGraphic(std::uint8_t AMode);
+    TCTPGraphic(const TCTPGraphic &Source);
+    TCTPGraphic &operator=(const TCTPGraphic &Source);
+    virtual ~TCTPGraphic();
+
+    virtual const char *ClassName() const { return "TCTPGraphic"; }
+
+    // A deep copy of Source: rows (empty ones in their places), Height,
+    // DataSize and Width, then SetMode(Source's Mode). Copying from itself
+    // changes nothing.
+    virtual void Assign(const TCTPGraphic &Source);
+    // Releases every row's words and empties its entry; Height, Width,
+    // DataSize and the number of entries stay.
+    void Clear();
+    // Relabels every row and the image with AMode; no word changes.
+    void SetMode(std::uint8_t AMode);
+
+    std::uint8_t Mode() const { return FMode; }
+    std::uint16_t Height() const { return FHeight; }
+    std::uint16_t GetHeight() const { return FHeight; }
+    std::uint32_t Width() const { return FWidth; }
+    void SetWidth(std::uint32_t AWidth) { FWidth = AWidth; }
+    std::uint32_t DataSize() const { return FDataSize; }
+    void SetDataSize(std::uint32_t ASize) { FDataSize = ASize; }
+    // True for an image that holds rows to draw (Height is not $FFFF).
+    bool HasImage() const { return FHeight != 0xFFFF; }
+
+    // Rows. LineCount is the number of row entries (Height after a load; 0 for
+    // an image without image). The row accessors fail with EListError for a
+    // row at or beyond LineCount.
+    std::uint32_t LineCount() const { return static_cast<std::uint32_t>(FRows.size()); }
+    bool IsLinePresent(std::uint32_t Row) const;
+    // The row as a view onto this image's words, or none for an empty row.
+    std::optional<TLine> GetLine(std::uint32_t Row) const;
+    // The row's words (empty for an empty row), colour layout and width.
+    std::span<const std::uint16_t> LineWords(std::uint32_t Row) const;
+    std::uint8_t LineMode(std::uint32_t Row) const;
+    std::uint16_t LineWidth(std::uint32_t Row) const;
+    // Row becomes a copy of Source (words, Mode, Width).
+    void SetLine(std::uint32_t Row, const TLine &Source);
+    // Replaces the whole image with the given rows (none = an empty row), in
+    // the image's Mode: Height becomes their number and Width the widest.
+    void SetRows(const std::vector<std::optional<std::vector<std::uint16_t>>> &Rows);
+    // All row words, back to back in row order.
+    std::span<const std::uint16_t> AllWords() const { return FWords; }
+
+    // 0 for Height 0 or $FFFF, else the widest present row.
+    std::uint32_t CalcWidth() const;
+    void UpdateWidth() { FWidth = CalcWidth(); }
+
+    // Reads the rest of a frame record whose line count NumLines was read;
+    // DataSize must hold the record's size. A line count of $FFFF reads as no
+    // image, the stream put after the record.
+    void LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream);
+    // Writes the offset table and the rows (not the line count), colour
+    // words in layout TargetMode. Nothing for an image without image.
+    void SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const;
+    // The number of bytes SaveToStream writes plus the 2 of the line count.
+    std::uint64_t RecordLength() const;
+
+    // ---- Drawing and image writers ----
+    // ---- end of drawing and image writers ----
+
+protected:
+    struct TRowEntry {
+        std::size_t Offset = 0;     // first word in FWords
+        std::uint32_t Count = 0;    // number of words
+        std::uint16_t Width = 0;
+        std::uint8_t Mode = 0;
+        bool Present = false;
+    };
+
+    const TRowEntry &Entry(std::uint32_t Row) const;
+
+    std::uint8_t FMode = 0;
+    std::uint16_t FHeight = 0xFFFF;
+    std::uint32_t FDataSize = 0;
+    std::uint32_t FWidth = 0xFFFF;
+    std::vector<TRowEntry> FRows;
+    std::vector<std::uint16_t> FWords;
+};
+
+// A frame image as an animation block stores it: colour layout 1.
+class TCTPSpriteFrame : public TCTPGraphic {
+public:
+    // Create: TCTPGraphic's, then SetMode(1).
+    TCTPSpriteFrame();
+    // CreateMode: as Create, then Mode := AMode.
+    explicit TCTPSpriteFrame(std::uint8_t AMode);
+
+    const char *ClassName() const override { return "TCTPSpriteFrame"; }
+
+    using TCTPGraphic::LoadFromStream;
+    using TCTPGraphic::SaveToStream;
+    // Reads one frame record at the stream's position: the line count (a
+    // complete read, "Stream read error" when the data ends), then the rest.
+    void LoadFromStream(TSpriteStream &Stream);
+    // Writes Height as one word, then the rest in colour layout 1.
+    void SaveToStream(TSpriteStream &Stream) const;
+};
