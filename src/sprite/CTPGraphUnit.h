@@ -24,6 +24,7 @@
 // TLine handed out for a row is a view into that buffer.
 #pragma once
 
+#include "MiscColors.h"
 #include "SysUtils.h"
 
 #include <cstddef>
@@ -49,6 +50,17 @@ public:
 };
 
 // ---- Drawing and image writers ----
+class TDrawSurface;
+class TImageArray32;
+
+// The colour value (red in the low byte, top byte 0) of the colour word Value
+// read in layout Mode.
+constexpr TColor Color16ToColor(std::uint16_t Value, std::uint8_t Mode)
+{
+    TRGBTriple rgb;
+    Color16ToRGB(Value, Mode, rgb);
+    return TColor(rgb.rgbtRed) | TColor(rgb.rgbtGreen) << 8 | TColor(rgb.rgbtBlue) << 16;
+}
 // ---- end of drawing and image writers ----
 
 // Value read in colour layout FromMode, composed in layout ToMode (1 is
@@ -98,6 +110,24 @@ public:
     bool IsView() const { return FIsView; }
 
     // ---- Drawing and image writers ----
+    // Draw this row on line Y from column X; see CTPGraphDraw.cpp for what
+    // each rendition paints. ShadowColor and MaskColor may be system colours.
+    void DrawCombined(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
+                      std::uint8_t ShadowMode) const;
+    void DrawCombinedDarken(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const;
+    void DrawCombinedToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor,
+                             std::uint8_t ShadowMode) const;
+    void DrawPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const;
+    void DrawPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const;
+    void DrawTransparencyMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const;
+    void DrawMaskToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor MaskColor) const;
+    void DrawMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor MaskColor) const;
+    void DrawMaskedPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const;
+    void DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const;
+    void DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const;
+    void DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
+                    std::uint8_t ShadowMode) const;
+    void DrawShadowToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor) const;
     // ---- end of drawing and image writers ----
 
 private:
@@ -179,6 +209,48 @@ public:
     std::uint64_t RecordLength() const;
 
     // ---- Drawing and image writers ----
+    // Draw every present row r on line Y + r from column X; an image without
+    // image (Height $FFFF) draws nothing. Failures of the surface pass on.
+    void DrawCombined(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
+                      std::uint8_t ShadowMode) const;
+    void DrawCombinedToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor,
+                             std::uint8_t ShadowMode) const;
+    void DrawPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const;
+    void DrawPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const;
+    void DrawTransparencyMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const;
+    void DrawMaskToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor MaskColor) const;
+    void DrawMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor MaskColor) const;
+    void DrawMaskedPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const;
+    void DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const;
+    void DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const;
+    void DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
+                    std::uint8_t ShadowMode) const;
+    void DrawShadowToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor) const;
+
+    // Write the image as a 32-bit Targa file or a 24-bit bitmap file over a
+    // background of BackColor, replacing FileName atomically. An image without
+    // image writes nothing. "Cannot create file <name>", "Stream write error",
+    // or "Out of memory" for a picture too large to make.
+    void SavePixelsToTGA(const std::string &FileName, TColor BackColor) const;
+    void SaveMaskToTGA(const std::string &FileName, TColor BackColor, TColor MaskColor) const;
+    void SaveMaskedPixelsToTGA(const std::string &FileName, TColor BackColor) const;
+    void SaveShadowToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor) const;
+    void SaveCombinedToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor,
+                           std::uint8_t ShadowMode) const;
+    void SavePixelsToBMP(const std::string &FileName, TColor BackColor) const;
+    void SaveMaskToBMP(const std::string &FileName, TColor BackColor, TColor MaskColor) const;
+    void SaveMaskedPixelsToBMP(const std::string &FileName, TColor BackColor) const;
+    void SaveShadowToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor) const;
+    void SaveCombinedToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor,
+                           std::uint8_t ShadowMode) const;
+
+private:
+    // Calls Draw(words, mode, line) for every present row of the image.
+    template <class TDrawRow> void ForEachRow(std::int32_t Y, TDrawRow &&Draw) const;
+    template <class TDraw> void SaveToTGA(const std::string &FileName, TColor BackColor, TDraw &&Draw) const;
+    template <class TDraw> void SaveToBMP(const std::string &FileName, TColor BackColor, TDraw &&Draw) const;
+
+public:
     // ---- end of drawing and image writers ----
 
 protected:

@@ -1,0 +1,510 @@
+// Drawing frame images and their rows onto a surface or into a pixel array.
+//
+// Every rendition walks a row's words the same way (WalkRow below); a
+// painter class says what a run of each kind paints:
+//
+//   rendition             transparent  run $0B      colour run      shadow run          feathered pixel (alpha L)
+//   Combined (surface)    skip         ShadowColor  c               by shadow mode      BlendColor(bg, c, L)
+//   CombinedToArray       skip         skip         c, alpha 255    by shadow mode      c, alpha L
+//   Pixels                skip         skip         c               skip                c
+//   PixelsToArray         skip         skip         c, alpha 0      skip                c, alpha 0
+//   TransparencyMask      skip         skip         white           skip                grey L
+//   MaskToArray           skip         skip         mask, alpha 0   skip                blend(bg, mask, L), alpha L
+//   Mask                  skip         skip         mask            skip                BlendColor(bg, mask, L)
+//   MaskedPixels          skip         skip         c               skip                BlendColor(bg, c, L)
+//   MaskedPixelsToArray   skip         skip         c, alpha 255    skip                c, alpha L
+//   DarkenedShadow        skip         skip         skip            blend(bg, shadow, 127)  skip
+//   Shadow                skip         skip         skip            by shadow mode      skip
+//   ShadowToArray         skip         skip         skip            shadow, alpha 0     skip
+//
+// Shadow modes: 0 paints the shadow colour (alpha 0 in an array), 1 blends the
+// background towards it at 127 (an array pixel keeps its alpha), 2 inverts the
+// background's colour bytes (alpha kept), any other value paints nothing. A
+// run always advances by its length, painted or not, and a colour run always
+// consumes its colour words.
+//
+// A run tagged $EC, $ED, $FA, $FB, $FE or $FF is the last of its row, except
+// that the renditions that paint colour runs go on after $EC; for the three
+// shadow renditions $EC ends the row at once. A tag of no kind is one word
+// passed over. The row also ends where its words run out, and nothing is
+// painted past the target's right edge, so a walk never goes beyond either.
+//
+// Shadow and mask colours that name a system colour are resolved once before
+// the walk, so that array pixels and blends get the colour the user sees.
+#include "CTPGraphUnit.h"
+
+#include "DrawSurface.h"
+#include "TGAFileUnit.h"
+
+#include <algorithm>
+
+namespace {
+
+// ---- The row walk ----------------------------------------------------------
+
+// A painter provides
+//   static constexpr bool Paints0B, PaintsColour, PaintsShadow, PaintsFeather;
+//   void Run0B(x), Colour(x, word), Shadow(x), Feather(x, alpha, word);
+// for columns 0 <= x < Width of the target line; PaintsColour false also
+// means that $EC ends the row at once.
+template <class TPainter>
+void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t Width, TPainter &Painter)
+{
+    const std::uint16_t *words = Words.data();
+    const std::size_t count = Words.size();
+    std::size_t i = 0;
+    std::int64_t x = X;
+    while (i < count && x < Width) {
+        const std::uint16_t tagWord = words[i++];
+        const std::uint8_t tag = static_cast<std::uint8_t>(tagWord >> 8);
+        const std::uint8_t length = static_cast<std::uint8_t>(tagWord);
+        switch (tag) {
+        case 0x0A:
+            x += length;
+            break;
+        case 0xFA:
+            return;
+        case 0x0B:
+        case 0xFB:
+            if constexpr (TPainter::Paints0B) {
+                const std::int64_t end = std::min<std::int64_t>(x + length, Width);
+                for (std::int64_t p = std::max<std::int64_t>(x, 0); p < end; ++p)
+                    Painter.Run0B(p);
+            }
+            if (tag == 0xFB)
+                return;
+            x += length;
+            break;
+        case 0x0C:
+        case 0xEC: {
+            if (!TPainter::PaintsColour && tag == 0xEC)
+                return;
+            const std::size_t present = std::min<std::size_t>(length, count - i);
+            if constexpr (TPainter::PaintsColour) {
+                // Only the words whose pixels lie on the line are looked at.
+                const std::int64_t first = std::clamp<std::int64_t>(-x, 0, std::int64_t(present));
+                const std::int64_t last = std::clamp<std::int64_t>(Width - x, 0, std::int64_t(present));
+                for (std::int64_t k = first; k < last; ++k)
+                    Painter.Colour(x + k, words[i + std::size_t(k)]);
+            }
+            if (present < length)
+                return; // the row's words ran out
+            i += present;
+            x += length;
+            break;
+        }
+        case 0x0D:
+        case 0x0E:
+        case 0xED:
+        case 0xFE:
+            if constexpr (TPainter::PaintsShadow) {
+                const std::int64_t end = std::min<std::int64_t>(x + length, Width);
+                for (std::int64_t p = std::max<std::int64_t>(x, 0); p < end; ++p)
+                    Painter.Shadow(p);
+            }
+            if (tag == 0xED || tag == 0xFE)
+                return;
+            x += length;
+            break;
+        case 0x0F:
+        case 0xFF:
+            if (i >= count)
+                return;
+            if constexpr (TPainter::PaintsFeather) {
+                if (x >= 0)
+                    Painter.Feather(x, length, words[i]);
+            }
+            ++i;
+            if (tag == 0xFF)
+                return;
+            ++x;
+            break;
+        default:
+            break; // a word of no kind: passed over, x stays
+        }
+    }
+}
+
+// ---- Painters on a surface -------------------------------------------------
+
+struct TSurfaceLine {
+    TDrawSurface &Canvas;
+    std::int64_t Y;
+    std::uint8_t Mode;
+    TColor Background(std::int64_t X) const { return Canvas.GetPixel(X, Y); }
+    void Paint(std::int64_t X, TColor Color) const { Canvas.SetPixel(X, Y, Color); }
+    TColor ColourOf(std::uint16_t Word) const { return Color16ToColor(Word, Mode); }
+};
+
+void PaintShadowOnSurface(const TSurfaceLine &Line, std::int64_t X, TColor ShadowColor, std::uint8_t ShadowMode)
+{
+    switch (ShadowMode) {
+    case 0:
+        Line.Paint(X, ShadowColor);
+        break;
+    case 1:
+        Line.Paint(X, BlendColor(Line.Background(X), ShadowColor, 127));
+        break;
+    case 2:
+        Line.Paint(X, Line.Background(X) ^ 0xFFFFFFu);
+        break;
+    default:
+        break;
+    }
+}
+
+struct TCombinedPainter : TSurfaceLine {
+    TColor ShadowColor;
+    std::uint8_t ShadowMode;
+    static constexpr bool Paints0B = true, PaintsColour = true, PaintsShadow = true, PaintsFeather = true;
+    void Run0B(std::int64_t X) { Paint(X, ShadowColor); }
+    void Colour(std::int64_t X, std::uint16_t W) { Paint(X, ColourOf(W)); }
+    void Shadow(std::int64_t X) { PaintShadowOnSurface(*this, X, ShadowColor, ShadowMode); }
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Paint(X, BlendColor(Background(X), ColourOf(W), A)); }
+};
+
+struct TPixelsPainter : TSurfaceLine {
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Run0B(std::int64_t) {}
+    void Colour(std::int64_t X, std::uint16_t W) { Paint(X, ColourOf(W)); }
+    void Shadow(std::int64_t) {}
+    void Feather(std::int64_t X, std::uint8_t, std::uint16_t W) { Paint(X, ColourOf(W)); }
+};
+
+struct TTransparencyMaskPainter : TSurfaceLine {
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Run0B(std::int64_t) {}
+    void Colour(std::int64_t X, std::uint16_t) { Paint(X, 0xFFFFFF); }
+    void Shadow(std::int64_t) {}
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t) { Paint(X, TColor(A) * 0x010101u); }
+};
+
+struct TMaskPainter : TSurfaceLine {
+    TColor MaskColor;
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Run0B(std::int64_t) {}
+    void Colour(std::int64_t X, std::uint16_t) { Paint(X, MaskColor); }
+    void Shadow(std::int64_t) {}
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t) { Paint(X, BlendColor(Background(X), MaskColor, A)); }
+};
+
+struct TMaskedPixelsPainter : TSurfaceLine {
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Run0B(std::int64_t) {}
+    void Colour(std::int64_t X, std::uint16_t W) { Paint(X, ColourOf(W)); }
+    void Shadow(std::int64_t) {}
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Paint(X, BlendColor(Background(X), ColourOf(W), A)); }
+};
+
+struct TShadowPainter : TSurfaceLine {
+    TColor ShadowColor;
+    std::uint8_t ShadowMode;
+    static constexpr bool Paints0B = false, PaintsColour = false, PaintsShadow = true, PaintsFeather = false;
+    void Run0B(std::int64_t) {}
+    void Colour(std::int64_t, std::uint16_t) {}
+    void Shadow(std::int64_t X) { PaintShadowOnSurface(*this, X, ShadowColor, ShadowMode); }
+    void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
+};
+
+// ---- Painters into an array ------------------------------------------------
+
+struct TArrayLine {
+    TRGBQuad *Row;
+    std::uint8_t Mode;
+    TRGBQuad ColourOf(std::uint16_t Word, std::uint8_t Alpha) const { return Color16ToRGBQuadAlpha(Word, Mode, Alpha); }
+};
+
+struct TCombinedArrayPainter : TArrayLine {
+    TRGBQuad Shadow0; // the shadow colour as a pixel, alpha 0
+    std::uint8_t ShadowMode;
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = true, PaintsFeather = true;
+    void Run0B(std::int64_t) {}
+    void Colour(std::int64_t X, std::uint16_t W) { Row[X] = ColourOf(W, 255); }
+    void Shadow(std::int64_t X)
+    {
+        switch (ShadowMode) {
+        case 0: Row[X] = Shadow0; break;
+        case 1: Row[X] = BlendRGBQuad(Row[X], Shadow0, 127); break;
+        case 2: Row[X] ^= 0x00FFFFFFu; break;
+        default: break;
+        }
+    }
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Row[X] = ColourOf(W, A); }
+};
+
+struct TPixelsArrayPainter : TArrayLine {
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Run0B(std::int64_t) {}
+    void Colour(std::int64_t X, std::uint16_t W) { Row[X] = ColourOf(W, 0); }
+    void Shadow(std::int64_t) {}
+    void Feather(std::int64_t X, std::uint8_t, std::uint16_t W) { Row[X] = ColourOf(W, 0); }
+};
+
+struct TMaskArrayPainter : TArrayLine {
+    TRGBQuad Mask0; // the mask colour as a pixel, alpha 0
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Run0B(std::int64_t) {}
+    void Colour(std::int64_t X, std::uint16_t) { Row[X] = Mask0; }
+    void Shadow(std::int64_t) {}
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t)
+    {
+        Row[X] = (BlendRGBQuad(Row[X], Mask0, A) & 0x00FFFFFFu) | TRGBQuad(A) << 24;
+    }
+};
+
+struct TMaskedPixelsArrayPainter : TArrayLine {
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Run0B(std::int64_t) {}
+    void Colour(std::int64_t X, std::uint16_t W) { Row[X] = ColourOf(W, 255); }
+    void Shadow(std::int64_t) {}
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Row[X] = ColourOf(W, A); }
+};
+
+struct TShadowArrayPainter : TArrayLine {
+    TRGBQuad Shadow0;
+    static constexpr bool Paints0B = false, PaintsColour = false, PaintsShadow = true, PaintsFeather = false;
+    void Run0B(std::int64_t) {}
+    void Colour(std::int64_t, std::uint16_t) {}
+    void Shadow(std::int64_t X) { Row[X] = Shadow0; }
+    void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
+};
+
+// ---- One row onto a target ---------------------------------------------------
+
+// Draws the words of one row on line Y of the surface; a line off the surface
+// draws nothing.
+template <class TPainter, class... TArgs>
+void DrawRowOnSurface(std::span<const std::uint16_t> Words, std::uint8_t Mode, std::int64_t X, std::int64_t Y,
+                      TDrawSurface &Canvas, TArgs... Args)
+{
+    if (Words.empty() || Y < 0 || Y >= Canvas.Height())
+        return;
+    TPainter painter{{Canvas, Y, Mode}, Args...};
+    WalkRow(Words, X, Canvas.Width(), painter);
+}
+
+template <class TPainter, class... TArgs>
+void DrawRowInArray(std::span<const std::uint16_t> Words, std::uint8_t Mode, std::int64_t X, std::int64_t Y,
+                    TImageArray32 &Pixels, TArgs... Args)
+{
+    if (Words.empty() || Y < 0 || Y >= Pixels.Height())
+        return;
+    TPainter painter{{Pixels.Row(int(Y)), Mode}, Args...};
+    WalkRow(Words, X, Pixels.Width(), painter);
+}
+
+// Each rendition once, for a row's words; the row and image operations below
+// call these.
+struct Render {
+    using Words = std::span<const std::uint16_t>;
+
+    static void Combined(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C, TColor Shadow,
+                         std::uint8_t ShadowMode)
+    {
+        DrawRowOnSurface<TCombinedPainter>(W, M, X, Y, C, ColorToRGB(Shadow), ShadowMode);
+    }
+    static void CombinedToArray(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TImageArray32 &P,
+                                TColor Shadow, std::uint8_t ShadowMode)
+    {
+        DrawRowInArray<TCombinedArrayPainter>(W, M, X, Y, P, ColorToRGBQuad(ColorToRGB(Shadow)), ShadowMode);
+    }
+    static void Pixels(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C)
+    {
+        DrawRowOnSurface<TPixelsPainter>(W, M, X, Y, C);
+    }
+    static void PixelsToArray(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TImageArray32 &P)
+    {
+        DrawRowInArray<TPixelsArrayPainter>(W, M, X, Y, P);
+    }
+    static void TransparencyMask(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C)
+    {
+        DrawRowOnSurface<TTransparencyMaskPainter>(W, M, X, Y, C);
+    }
+    static void MaskToArray(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TImageArray32 &P, TColor Mask)
+    {
+        DrawRowInArray<TMaskArrayPainter>(W, M, X, Y, P, ColorToRGBQuad(ColorToRGB(Mask)));
+    }
+    static void Mask(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C, TColor MaskColor)
+    {
+        DrawRowOnSurface<TMaskPainter>(W, M, X, Y, C, ColorToRGB(MaskColor));
+    }
+    static void MaskedPixels(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C)
+    {
+        DrawRowOnSurface<TMaskedPixelsPainter>(W, M, X, Y, C);
+    }
+    static void MaskedPixelsToArray(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TImageArray32 &P)
+    {
+        DrawRowInArray<TMaskedPixelsArrayPainter>(W, M, X, Y, P);
+    }
+    static void Shadow(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C, TColor Shadow,
+                       std::uint8_t ShadowMode)
+    {
+        DrawRowOnSurface<TShadowPainter>(W, M, X, Y, C, ColorToRGB(Shadow), ShadowMode);
+    }
+    static void ShadowToArray(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TImageArray32 &P,
+                              TColor Shadow)
+    {
+        DrawRowInArray<TShadowArrayPainter>(W, M, X, Y, P, ColorToRGBQuad(ColorToRGB(Shadow)));
+    }
+};
+
+} // namespace
+
+// ---- TLine -------------------------------------------------------------------
+
+void TLine::DrawCombined(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
+                         std::uint8_t ShadowMode) const
+{
+    if (ShadowMode == 1)
+        DrawCombinedDarken(X, Y, Canvas, ShadowColor);
+    else
+        Render::Combined(Data(), FMode, X, Y, Canvas, ShadowColor, ShadowMode);
+}
+
+void TLine::DrawCombinedDarken(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const
+{
+    Render::Combined(Data(), FMode, X, Y, Canvas, ShadowColor, 1);
+}
+
+void TLine::DrawCombinedToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor,
+                                std::uint8_t ShadowMode) const
+{
+    Render::CombinedToArray(Data(), FMode, X, Y, Pixels, ShadowColor, ShadowMode);
+}
+
+void TLine::DrawPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
+{
+    Render::Pixels(Data(), FMode, X, Y, Canvas);
+}
+
+void TLine::DrawPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
+{
+    Render::PixelsToArray(Data(), FMode, X, Y, Pixels);
+}
+
+void TLine::DrawTransparencyMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
+{
+    Render::TransparencyMask(Data(), FMode, X, Y, Canvas);
+}
+
+void TLine::DrawMaskToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor MaskColor) const
+{
+    Render::MaskToArray(Data(), FMode, X, Y, Pixels, MaskColor);
+}
+
+void TLine::DrawMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor MaskColor) const
+{
+    Render::Mask(Data(), FMode, X, Y, Canvas, MaskColor);
+}
+
+void TLine::DrawMaskedPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
+{
+    Render::MaskedPixels(Data(), FMode, X, Y, Canvas);
+}
+
+void TLine::DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
+{
+    Render::MaskedPixelsToArray(Data(), FMode, X, Y, Pixels);
+}
+
+void TLine::DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const
+{
+    Render::Shadow(Data(), FMode, X, Y, Canvas, ShadowColor, 1);
+}
+
+void TLine::DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
+                       std::uint8_t ShadowMode) const
+{
+    if (ShadowMode == 1)
+        DrawDarkenedShadow(X, Y, Canvas, ShadowColor);
+    else
+        Render::Shadow(Data(), FMode, X, Y, Canvas, ShadowColor, ShadowMode);
+}
+
+void TLine::DrawShadowToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor) const
+{
+    Render::ShadowToArray(Data(), FMode, X, Y, Pixels, ShadowColor);
+}
+
+// ---- TCTPGraphic ---------------------------------------------------------------
+
+template <class TDrawRow> void TCTPGraphic::ForEachRow(std::int32_t Y, TDrawRow &&Draw) const
+{
+    if (!HasImage())
+        return;
+    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+        const TRowEntry &row = FRows[r];
+        if (!row.Present || row.Count == 0)
+            continue;
+        if (row.Offset > FWords.size() || row.Count > FWords.size() - row.Offset)
+            continue; // never reached with rows the image made itself
+        Draw(std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count), row.Mode,
+             std::int64_t(Y) + std::int64_t(r));
+    }
+}
+
+void TCTPGraphic::DrawCombined(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
+                               std::uint8_t ShadowMode) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::Combined(W, M, X, L, Canvas, ShadowColor, ShadowMode); });
+}
+
+void TCTPGraphic::DrawCombinedToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor,
+                                      std::uint8_t ShadowMode) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) {
+        Render::CombinedToArray(W, M, X, L, Pixels, ShadowColor, ShadowMode);
+    });
+}
+
+void TCTPGraphic::DrawPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::Pixels(W, M, X, L, Canvas); });
+}
+
+void TCTPGraphic::DrawPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::PixelsToArray(W, M, X, L, Pixels); });
+}
+
+void TCTPGraphic::DrawTransparencyMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::TransparencyMask(W, M, X, L, Canvas); });
+}
+
+void TCTPGraphic::DrawMaskToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor MaskColor) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::MaskToArray(W, M, X, L, Pixels, MaskColor); });
+}
+
+void TCTPGraphic::DrawMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor MaskColor) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::Mask(W, M, X, L, Canvas, MaskColor); });
+}
+
+void TCTPGraphic::DrawMaskedPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::MaskedPixels(W, M, X, L, Canvas); });
+}
+
+void TCTPGraphic::DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::MaskedPixelsToArray(W, M, X, L, Pixels); });
+}
+
+void TCTPGraphic::DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::Shadow(W, M, X, L, Canvas, ShadowColor, 1); });
+}
+
+void TCTPGraphic::DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
+                             std::uint8_t ShadowMode) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::Shadow(W, M, X, L, Canvas, ShadowColor, ShadowMode); });
+}
+
+void TCTPGraphic::DrawShadowToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor) const
+{
+    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::ShadowToArray(W, M, X, L, Pixels, ShadowColor); });
+}
