@@ -1,0 +1,449 @@
+#include "CTPGraphUnit.h"
+
+#include "SpriteStream.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little,
+              "row words are copied to and from the file's little-endian bytes as they are");
+
+namespace {
+
+bool IsColourRunTag(unsigned Tag) { return Tag == 0x0C || Tag == 0xEC; }
+bool IsFeatherTag(unsigned Tag) { return Tag == 0x0F || Tag == 0xFF; }
+
+// Writes a row's words, its colour words (the L words after a colour run's
+// tag, the one word after a feathered pixel's tag) converted from layout
+// FromMode to ToMode. Every word is written, so the row keeps its length.
+void WriteRowWords(TSpriteStream &Stream, std::span<const std::uint16_t> Words, std::uint8_t FromMode,
+                   std::uint8_t ToMode)
+{
+    if (Words.empty())
+        return;
+    if (FromMode == ToMode) {
+        Stream.Write(Words.data(), Words.size() * 2);
+        return;
+    }
+    std::vector<std::uint16_t> out(Words.begin(), Words.end());
+    std::size_t i = 0;
+    while (i < out.size()) {
+        const unsigned tag = out[i] >> 8;
+        const unsigned count = out[i] & 0xFF;
+        ++i;
+        std::size_t colours = 0;
+        if (IsColourRunTag(tag))
+            colours = count;
+        else if (IsFeatherTag(tag))
+            colours = 1;
+        colours = std::min(colours, out.size() - i);
+        for (std::size_t k = 0; k < colours; ++k, ++i)
+            out[i] = ConvertColor16(out[i], FromMode, ToMode);
+    }
+    Stream.Write(out.data(), out.size() * 2);
+}
+
+} // namespace
+
+std::uint16_t ConvertColor16(std::uint16_t Value, std::uint8_t FromMode, std::uint8_t ToMode)
+{
+    unsigned red, green;
+    const unsigned blue = Value & 0x1F;
+    if (FromMode == 1) {
+        red = (Value >> 11) & 0x1F;
+        green = (Value >> 6) & 0x1F;
+    } else {
+        red = (Value >> 10) & 0x1F;
+        green = (Value >> 5) & 0x1F;
+    }
+    if (ToMode == 1)
+        return static_cast<std::uint16_t>(red << 11 | green << 6 | blue);
+    return static_cast<std::uint16_t>(red << 10 | green << 5 | blue);
+}
+
+std::uint16_t CalcLineWidth(std::span<const std::uint16_t> Words)
+{
+    std::uint16_t width = 0;
+    std::size_t i = 0;
+    while (i < Words.size()) {
+        const unsigned tag = Words[i] >> 8;
+        const unsigned count = Words[i] & 0xFF;
+        ++i;
+        switch (tag) {
+        case 0x0A: case 0x0B: case 0x0D: case 0x0E:
+            width = static_cast<std::uint16_t>(width + count);
+            break;
+        case 0x0C:
+            width = static_cast<std::uint16_t>(width + count);
+            i += count;
+            break;
+        case 0x0F:
+            width = static_cast<std::uint16_t>(width + 1);
+            i += 1;
+            break;
+        case 0xEC: case 0xED: case 0xFA: case 0xFB: case 0xFE:
+            return static_cast<std::uint16_t>(width + count);
+        case 0xFF:
+            return static_cast<std::uint16_t>(width + 1);
+        default:
+            break;
+        }
+    }
+    return width;
+}
+
+// ---- TLine ----------------------------------------------------------------
+
+TLine::TLine() : TLine(std::vector<std::uint16_t>{0xFA5E}, 0) {}
+
+TLine::TLine(std::uint8_t AMode) : TLine() { FMode = AMode; }
+
+TLine::TLine(std::vector<std::uint16_t> Words, std::uint8_t AMode) : FMode(AMode)
+{
+    Own(std::move(Words));
+    FWidth = CalcLineWidth(Data());
+}
+
+TLine TLine::View(std::span<const std::uint16_t> Words, std::uint8_t AMode, std::uint16_t AWidth)
+{
+    TLine line(std::vector<std::uint16_t>{}, AMode);
+    line.FWords = Words.data();
+    line.FCount = Words.size();
+    line.FWidth = AWidth;
+    line.FIsView = true;
+    return line;
+}
+
+TLine::TLine(const TLine &Source) : FMode(Source.FMode), FWidth(Source.FWidth)
+{
+    Own(std::vector<std::uint16_t>(Source.Data().begin(), Source.Data().end()));
+}
+
+TLine &TLine::operator=(const TLine &Source)
+{
+    Assign(Source);
+    return *this;
+}
+
+TLine::TLine(TLine &&Source) noexcept
+    : FMode(Source.FMode), FWidth(Source.FWidth), FOwned(std::move(Source.FOwned)), FWords(Source.FWords),
+      FCount(Source.FCount), FIsView(Source.FIsView)
+{
+    if (!FIsView)
+        FWords = FOwned.data();
+    Source.FOwned.clear();
+    Source.FWords = Source.FOwned.data();
+    Source.FCount = 0;
+    Source.FIsView = false;
+}
+
+TLine &TLine::operator=(TLine &&Source) noexcept
+{
+    if (this != &Source) {
+        FMode = Source.FMode;
+        FWidth = Source.FWidth;
+        FIsView = Source.FIsView;
+        FCount = Source.FCount;
+        FOwned = std::move(Source.FOwned);
+        FWords = FIsView ? Source.FWords : FOwned.data();
+        Source.FOwned.clear();
+        Source.FWords = Source.FOwned.data();
+        Source.FCount = 0;
+        Source.FIsView = false;
+    }
+    return *this;
+}
+
+void TLine::Own(std::vector<std::uint16_t> Words)
+{
+    FOwned = std::move(Words);
+    FWords = FOwned.data();
+    FCount = FOwned.size();
+    FIsView = false;
+}
+
+void TLine::Assign(const TLine &Source)
+{
+    if (this == &Source)
+        return;
+    Own(std::vector<std::uint16_t>(Source.Data().begin(), Source.Data().end()));
+    FMode = Source.FMode;
+    FWidth = Source.FWidth;
+}
+
+void TLine::LoadFromStream(TSpriteStream &Stream, std::uint32_t Size)
+{
+    const std::size_t count = (Size / 2) % 65536;
+    Stream.Spend(count);
+    std::vector<std::uint16_t> words(count, 0);
+    Stream.Read(words.data(), count * 2);
+    Own(std::move(words));
+    FWidth = CalcLineWidth(Data());
+}
+
+void TLine::SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const
+{
+    WriteRowWords(Stream, Data(), FMode, TargetMode);
+}
+
+// ---- TCTPGraphic ----------------------------------------------------------
+
+TCTPGraphic::TCTPGraphic() = default;
+
+TCTPGraphic::TCTPGraphic(std::uint8_t AMode) : FMode(AMode) {}
+
+TCTPGraphic::TCTPGraphic(const TCTPGraphic &Source) = default;
+
+TCTPGraphic &TCTPGraphic::operator=(const TCTPGraphic &Source)
+{
+    Assign(Source);
+    return *this;
+}
+
+TCTPGraphic::~TCTPGraphic() = default;
+
+void TCTPGraphic::Assign(const TCTPGraphic &Source)
+{
+    if (this == &Source)
+        return;
+    FHeight = Source.FHeight;
+    FDataSize = Source.FDataSize;
+    FWidth = Source.FWidth;
+    FRows = Source.FRows;
+    FWords = Source.FWords;
+    SetMode(Source.FMode);
+}
+
+void TCTPGraphic::Clear()
+{
+    for (TRowEntry &row : FRows)
+        row = TRowEntry{};
+    FWords.clear();
+}
+
+void TCTPGraphic::SetMode(std::uint8_t AMode)
+{
+    for (TRowEntry &row : FRows)
+        if (row.Present)
+            row.Mode = AMode;
+    FMode = AMode;
+}
+
+const TCTPGraphic::TRowEntry &TCTPGraphic::Entry(std::uint32_t Row) const
+{
+    if (Row >= FRows.size())
+        throw EListError(Row);
+    return FRows[Row];
+}
+
+bool TCTPGraphic::IsLinePresent(std::uint32_t Row) const { return Entry(Row).Present; }
+
+std::optional<TLine> TCTPGraphic::GetLine(std::uint32_t Row) const
+{
+    const TRowEntry &row = Entry(Row);
+    if (!row.Present)
+        return std::nullopt;
+    return TLine::View(std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count), row.Mode, row.Width);
+}
+
+std::span<const std::uint16_t> TCTPGraphic::LineWords(std::uint32_t Row) const
+{
+    const TRowEntry &row = Entry(Row);
+    if (!row.Present)
+        return {};
+    return {FWords.data() + row.Offset, row.Count};
+}
+
+std::uint8_t TCTPGraphic::LineMode(std::uint32_t Row) const { return Entry(Row).Mode; }
+
+std::uint16_t TCTPGraphic::LineWidth(std::uint32_t Row) const { return Entry(Row).Width; }
+
+void TCTPGraphic::SetLine(std::uint32_t Row, const TLine &Source)
+{
+    Entry(Row);
+    // Rebuild the buffer with the row replaced, so that no stale words stay.
+    std::vector<std::uint16_t> words;
+    words.reserve(FWords.size() + Source.GetDataLength());
+    for (std::uint32_t r = 0; r < FRows.size(); ++r) {
+        TRowEntry &row = FRows[r];
+        std::span<const std::uint16_t> src;
+        if (r == Row)
+            src = Source.Data();
+        else if (row.Present)
+            src = std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count);
+        else
+            continue;
+        const std::size_t offset = words.size();
+        words.insert(words.end(), src.begin(), src.end());
+        row.Offset = offset;
+        if (r == Row) {
+            row.Count = Source.GetDataLength();
+            row.Width = Source.Width();
+            row.Mode = Source.Mode();
+            row.Present = true;
+        }
+    }
+    FWords = std::move(words);
+}
+
+void TCTPGraphic::SetRows(const std::vector<std::optional<std::vector<std::uint16_t>>> &Rows)
+{
+    if (Rows.size() >= 0xFFFF)
+        throw EListError(static_cast<std::int64_t>(Rows.size()));
+    std::vector<TRowEntry> rows(Rows.size());
+    std::vector<std::uint16_t> words;
+    for (std::size_t r = 0; r < Rows.size(); ++r) {
+        if (!Rows[r])
+            continue;
+        const std::vector<std::uint16_t> &src = *Rows[r];
+        rows[r].Offset = words.size();
+        rows[r].Count = static_cast<std::uint32_t>(src.size());
+        rows[r].Width = CalcLineWidth(src);
+        rows[r].Mode = FMode;
+        rows[r].Present = true;
+        words.insert(words.end(), src.begin(), src.end());
+    }
+    FRows = std::move(rows);
+    FWords = std::move(words);
+    FHeight = static_cast<std::uint16_t>(FRows.size());
+    UpdateWidth();
+}
+
+std::uint32_t TCTPGraphic::CalcWidth() const
+{
+    if (FHeight == 0 || FHeight == 0xFFFF)
+        return 0;
+    std::uint32_t width = 0;
+    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
+    for (std::size_t r = 0; r < rows; ++r)
+        if (FRows[r].Present)
+            width = std::max<std::uint32_t>(width, FRows[r].Width);
+    return width;
+}
+
+void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
+{
+    // The line count has just been read: the record began two bytes back.
+    const std::uint64_t recordStart = Stream.Position() >= 2 ? Stream.Position() - 2 : 0;
+    Clear();
+    if (NumLines == 0xFFFF) {
+        // The writer's form of an image without image.
+        FRows.clear();
+        FHeight = 0xFFFF;
+        UpdateWidth();
+        Stream.SetPosition(recordStart + FDataSize);
+        return;
+    }
+    try {
+        Stream.Spend(NumLines);
+        FRows.assign(NumLines, TRowEntry{});
+        FHeight = NumLines;
+
+        // Offsets: one beyond the end of the data repeats the one before it.
+        std::vector<std::uint16_t> offsets(NumLines);
+        std::uint16_t offset = 0;
+        std::size_t present = 0;
+        for (std::uint16_t r = 0; r < NumLines; ++r) {
+            Stream.ReadPlain16(offset);
+            offsets[r] = offset;
+            if (offset != 0xFFFF)
+                ++present;
+        }
+
+        if (present == 0) {
+            Stream.SetPosition(recordStart + FDataSize);
+        } else {
+            const std::uint16_t sentinel = static_cast<std::uint16_t>(FDataSize / 2 - NumLines - 1u);
+            // Row lengths, from each present offset to the next present one.
+            std::vector<std::uint32_t> lengths(NumLines, 0);
+            std::uint64_t total = 0;
+            std::uint16_t next = sentinel;
+            for (std::uint32_t r = NumLines; r-- > 0;) {
+                if (offsets[r] == 0xFFFF)
+                    continue;
+                lengths[r] = static_cast<std::uint16_t>(next - offsets[r]);
+                total += lengths[r];
+                next = offsets[r];
+            }
+            Stream.Spend(total);
+            FWords.assign(static_cast<std::size_t>(total), 0);
+            // The rows follow one another from here; words beyond the end of
+            // the data stay 0.
+            Stream.Read(FWords.data(), static_cast<std::size_t>(total) * 2);
+            std::size_t at = 0;
+            for (std::uint16_t r = 0; r < NumLines; ++r) {
+                if (offsets[r] == 0xFFFF)
+                    continue;
+                TRowEntry &row = FRows[r];
+                row.Offset = at;
+                row.Count = lengths[r];
+                row.Mode = FMode;
+                row.Present = true;
+                row.Width = CalcLineWidth(std::span<const std::uint16_t>(FWords.data() + at, lengths[r]));
+                at += lengths[r];
+            }
+        }
+    } catch (...) {
+        FRows.clear();
+        FWords.clear();
+        FHeight = 0;
+        throw;
+    }
+    UpdateWidth();
+}
+
+void TCTPGraphic::SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const
+{
+    if (FHeight == 0xFFFF)
+        return;
+    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
+    std::vector<std::uint16_t> offsets(rows);
+    std::uint64_t running = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (FRows[r].Present) {
+            offsets[r] = static_cast<std::uint16_t>(running);
+            running += FRows[r].Count;
+        } else {
+            offsets[r] = 0xFFFF;
+        }
+    }
+    if (rows > 0)
+        Stream.Write(offsets.data(), rows * 2);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const TRowEntry &row = FRows[r];
+        if (row.Present)
+            WriteRowWords(Stream, std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count), row.Mode,
+                          TargetMode);
+    }
+}
+
+std::uint64_t TCTPGraphic::RecordLength() const
+{
+    if (FHeight == 0xFFFF)
+        return 2;
+    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
+    std::uint64_t words = 0;
+    for (std::size_t r = 0; r < rows; ++r)
+        if (FRows[r].Present)
+            words += FRows[r].Count;
+    return 2 + 2 * std::uint64_t(rows) + 2 * words;
+}
+
+// ---- TCTPSpriteFrame ------------------------------------------------------
+
+TCTPSpriteFrame::TCTPSpriteFrame() { SetMode(1); }
+
+TCTPSpriteFrame::TCTPSpriteFrame(std::uint8_t AMode) : TCTPSpriteFrame() { SetMode(AMode); }
+
+void TCTPSpriteFrame::LoadFromStream(TSpriteStream &Stream)
+{
+    const std::uint16_t numLines = Stream.Read16();
+    LoadFromStream(numLines, Stream);
+}
+
+void TCTPSpriteFrame::SaveToStream(TSpriteStream &Stream) const
+{
+    Stream.Write16(FHeight);
+    SaveToStream(Stream, 1);
+}
