@@ -165,16 +165,16 @@ QString EscapeDesktopValue(const QString &Value)
 }
 
 // An icon specification without its trailing resource index (",0").
-QString IconFileOf(QString Spec)
+QString IconFileOf(QString Icon)
 {
-    const qsizetype comma = Spec.lastIndexOf(',');
+    const qsizetype comma = Icon.lastIndexOf(',');
     if (comma >= 0) {
         bool isNumber = false;
-        Spec.mid(comma + 1).trimmed().toInt(&isNumber);
+        Icon.mid(comma + 1).trimmed().toInt(&isNumber);
         if (isNumber)
-            Spec.truncate(comma);
+            Icon.truncate(comma);
     }
-    return Spec;
+    return Icon;
 }
 
 // The lines of mimeapps.list, kept as they are.

@@ -17,7 +17,7 @@ struct ReplaceCase {
     const char *Expected;
 };
 
-TEST(ReplaceString, ReplacesAsSpecifiedAndAlwaysEnds)
+TEST(ReplaceString, ReplacesEveryOccurrenceAndAlwaysEnds)
 {
     const ReplaceCase cases[] = {
         {"X", "%t", "a%tb%t", "aXbX"},
