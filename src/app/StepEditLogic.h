@@ -24,7 +24,9 @@ using TIsPlayingFn = std::function<bool()>;
 // Three columns (name, X, Y), one row per heading, no fixed cells.
 class THeadingGridLogic {
 public:
-    THeadingGridLogic(TGridCells &grid, TRenderFrameFn render);
+    // editRow, editCol, cellChecked: the pending cell and whether it has been
+    // stored since its editor opened; the logic works on the caller's fields.
+    THeadingGridLogic(TGridCells &grid, int &editRow, int &editCol, bool &cellChecked, TRenderFrameFn render);
 
     void SetBlock(TCTPAnimBlock *block) { FBlock = block; }
 
@@ -51,9 +53,9 @@ public:
     // Whether cells of the selected column may be edited in place.
     bool EditingEnabled() const { return FEditing; }
 
-    int FHeadEditRow = 0;
-    int FHeadEditCol = 0;
-    bool FHeadCellChecked = false;
+    int &FHeadEditRow;
+    int &FHeadEditCol;
+    bool &FHeadCellChecked;
 
 private:
     void MoveSelection(int col, int row);
@@ -70,10 +72,12 @@ private:
 // title row, row r shows step r - 1.
 class TStepGridLogic {
 public:
+    // editRow, editCol, cellChecked: the current cell and whether its text
+    // has been stored since its editor opened, the caller's fields.
     // stepCountShown: the number of steps the refill writes into the
     // step-count edit.
-    TStepGridLogic(TGridCells &grid, TRenderFrameFn render, TIsPlayingFn isPlaying,
-                   std::function<void(int)> stepCountShown);
+    TStepGridLogic(TGridCells &grid, int &editRow, int &editCol, bool &cellChecked, TRenderFrameFn render,
+                   TIsPlayingFn isPlaying, std::function<void(int)> stepCountShown);
 
     void SetBlock(TCTPAnimBlock *block) { FBlock = block; }
     TCTPAnimBlock *Block() const { return FBlock; }
@@ -104,9 +108,9 @@ public:
     void First();
     void Last();
 
-    int FAnimEditRow = 0;
-    int FAnimEditCol = 0;
-    bool FAnimCellChecked = false;
+    int &FAnimEditRow;
+    int &FAnimEditCol;
+    bool &FAnimCellChecked;
 
 private:
     // Cuts the grid to its title row and one step row; remembers whether the
