@@ -1,3 +1,691 @@
 #include "OptionsDialogUnit.h"
 
-TOptionsForm::TOptionsForm(QWidget *parent) : QDialog(parent) {}
+#include "ColorComboBox.h"
+#include "ExtSpinEdit.h"
+#include "MiscFunc.h"
+#include "Prompter.h"
+#include "XdgRegistry.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString TOptionsForm::PictureFilter = QStringLiteral(
+    "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
+
+namespace {
+
+// Cell size of the preview grid before the dialog is first filled.
+const QSize InitialCellSize(98, 76);
+// Cells are shown at most this large; tile sizes come from the settings file.
+const int MaxCellSide = 2048;
+
+const QRgb PreviewWhite = qRgb(255, 255, 255);
+
+QString Std(const std::string &Text)
+{
+    return QString::fromStdString(Text);
+}
+
+} // namespace
+
+// The preview grid's contents: one row of cells of the tile size, tile c
+// drawn at the top-left corner of cell c; at least one (empty) cell.
+class TTilePreview : public QWidget {
+public:
+    explicit TTilePreview(QWidget *parent) : QWidget(parent) { SetTiles({}, InitialCellSize); }
+
+    void SetTiles(QList<QImage> Tiles, QSize CellSize)
+    {
+        FTiles = std::move(Tiles);
+        FCell = QSize(qBound(1, CellSize.width(), MaxCellSide), qBound(1, CellSize.height(), MaxCellSide));
+        const int columns = qMax<int>(1, FTiles.size());
+        setFixedSize(qMin<qint64>(qint64(columns) * FCell.width(), QWIDGETSIZE_MAX), FCell.height());
+        update();
+    }
+    int ColumnCount() const { return qMax<int>(1, FTiles.size()); }
+    QSize CellSize() const { return FCell; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        for (int c = 0; c < FTiles.size(); ++c)
+            painter.drawImage(QPoint(c * FCell.width(), 0), FTiles[c]);
+    }
+
+private:
+    QList<QImage> FTiles;
+    QSize FCell;
+};
+
+TOptionsForm::TOptionsForm(QWidget *parent)
+    : QDialog(parent),
+      FProgramDir(QCoreApplication::applicationDirPath()),
+      FExePath(QCoreApplication::applicationFilePath())
+{
+    BuildLayout();
+
+    // FormCreate
+    pcOptions->setCurrentIndex(0);
+    lReset->setText(QStringLiteral(
+        "Clear the ini-file and load default values.\nThis has the same affect as deleting the .ini-file"));
+    lRegisterSpriteFile->setText(
+        QStringLiteral("Register Civ:CTP/CTP2 sprite-file in the Windows registry.\n"
+                       "This will enable double-clicking a sprite-file to open it in Kavrin."));
+    ApplyEnablingRules();
+}
+
+TOptionsForm::~TOptionsForm() = default;
+
+// ---- Layout ----
+
+void TOptionsForm::BuildLayout()
+{
+    setWindowTitle(QStringLiteral("Options"));
+    setObjectName(QStringLiteral("OptionsForm"));
+
+    auto *main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    pcOptions = new QTabWidget(this);
+    pcOptions->setObjectName(QStringLiteral("pcOptions"));
+    main->addWidget(pcOptions);
+
+    // A directory row: label, sunken panel with a borderless edit and a
+    // small button bound to the select action.
+    auto makeRow = [this](QGridLayout *grid, int row, const QString &caption, const char *editName,
+                          const char *actionName, QLabel **label, QFrame **panel, QAction **action) {
+        auto *l = new QLabel(caption, grid->parentWidget());
+        auto *frame = new QFrame(grid->parentWidget());
+        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        auto *h = new QHBoxLayout(frame);
+        h->setContentsMargins(1, 1, 1, 1);
+        h->setSpacing(0);
+        auto *edit = new QLineEdit(frame);
+        edit->setObjectName(QString::fromLatin1(editName));
+        edit->setFrame(false);
+        auto *act = new QAction(QStringLiteral("..."), this);
+        act->setObjectName(QString::fromLatin1(actionName));
+        auto *button = new QToolButton(frame);
+        button->setDefaultAction(act);
+        button->setAutoRaise(true);
+        h->addWidget(edit, 1);
+        h->addWidget(button);
+        l->setBuddy(edit);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(frame, row, 1);
+        if (label) *label = l;
+        if (panel) *panel = frame;
+        *action = act;
+        return edit;
+    };
+    auto makeCheck = [](const QString &caption, const char *name, QWidget *parent) {
+        auto *box = new QCheckBox(caption, parent);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+
+    // "&Directories"
+    auto *tsDirectories = new QWidget;
+    tsDirectories->setObjectName(QStringLiteral("tsDirectories"));
+    auto *dirs = new QGridLayout(tsDirectories);
+    cbPersistantDirs = makeCheck(QStringLiteral("&Persistent Directories"), "cbPersistantDirs", tsDirectories);
+    cbAlwayUseDef = makeCheck(QStringLiteral("&Always use Default Directories"), "cbAlwayUseDef", tsDirectories);
+    cbAlwayUseDef->setEnabled(false);
+    dirs->addWidget(cbPersistantDirs, 0, 0);
+    dirs->addWidget(cbAlwayUseDef, 0, 1);
+    eSpriteDir = makeRow(dirs, 1, QStringLiteral("&Sprite Directory:"), "eSpriteDir", "aSelectSpriteDir", nullptr,
+                         nullptr, &aSelectSpriteDir);
+    eScriptDir = makeRow(dirs, 2, QStringLiteral("S&cript Directory:"), "eScriptDir", "aSelectSrcDir", nullptr,
+                         nullptr, &aSelectSrcDir);
+    eImageDir = makeRow(dirs, 3, QStringLiteral("&Image Directory:"), "eImageDir", "aSelectImgDir", nullptr,
+                        nullptr, &aSelectImgDir);
+    cbUseSameDir = makeCheck(QStringLiteral("&Use Sprite Directory for File List"), "cbUseSameDir", tsDirectories);
+    cbUseSameDir->setChecked(true);
+    dirs->addWidget(cbUseSameDir, 4, 0, 1, 2);
+    eFileListDir = makeRow(dirs, 5, QStringLiteral("&File List Directory:"), "eFileListDir", "aSelectFileListDir",
+                           &lFileListDir, &pFileListDir, &aSelectFileListDir);
+    cbUseDiversImageDirs =
+        makeCheck(QStringLiteral("&Diverse Image Directories"), "cbUseDiversImageDirs", tsDirectories);
+    cbRelativePaths = makeCheck(QStringLiteral("&Relative Paths"), "cbRelativePaths", tsDirectories);
+    dirs->addWidget(cbUseDiversImageDirs, 6, 0);
+    dirs->addWidget(cbRelativePaths, 6, 1);
+    ePixImageDir = makeRow(dirs, 7, QStringLiteral("Pi&xel Image Dir.:"), "ePixImageDir", "aSelectPixImageDir",
+                           &lPixImageDir, &pPixImageDir, &aSelectPixImageDir);
+    eMaskImageDir = makeRow(dirs, 8, QStringLiteral("&Mask Image Dir.:"), "eMaskImageDir", "aSelectMaskImageDir",
+                            &lMaskImageDir, &pMaskImageDir, &aSelectMaskImageDir);
+    eShadowImageDir = makeRow(dirs, 9, QStringLiteral("S&hadow Image Dir.:"), "eShadowImageDir",
+                              "aSelectShadowImageDir", &lShadowImageDir, &pShadowImageDir, &aSelectShadowImageDir);
+    cbOverWritePrompt =
+        makeCheck(QStringLiteral("P&rompt when over-writing files"), "cbOverWritePrompt", tsDirectories);
+    cbClickLoadsSprite =
+        makeCheck(QStringLiteral("Single-click files in list will &load sprite"), "cbClickLoadsSprite", tsDirectories);
+    dirs->addWidget(cbOverWritePrompt, 10, 0, 1, 2);
+    dirs->addWidget(cbClickLoadsSprite, 11, 0, 1, 2);
+    dirs->setColumnMinimumWidth(1, 260);
+    dirs->setRowStretch(12, 1);
+    pcOptions->addTab(tsDirectories, QStringLiteral("&Directories"));
+
+    // "&Background"
+    auto *tsBackground = new QWidget;
+    tsBackground->setObjectName(QStringLiteral("tsBackground"));
+    auto *bg = new QGridLayout(tsBackground);
+    bg->addWidget(new QLabel(QStringLiteral("Background Image:"), tsBackground), 0, 0);
+    auto *sizeRow = new QHBoxLayout;
+    seBGWidth = new TExtSpinEdit(tsBackground);
+    seBGWidth->setObjectName(QStringLiteral("seBGWidth"));
+    seBGHeight = new TExtSpinEdit(tsBackground);
+    seBGHeight->setObjectName(QStringLiteral("seBGHeight"));
+    // The spin edits show the preview's tile size of the layout.
+    seBGWidth->SetValue(TBackgroundStrip::DefaultTileWidth);
+    seBGHeight->SetValue(TBackgroundStrip::DefaultTileHeight);
+    auto *lWidth = new QLabel(QStringLiteral("&Width"), tsBackground);
+    lWidth->setBuddy(seBGWidth);
+    auto *lHeight = new QLabel(QStringLiteral("&Height"), tsBackground);
+    lHeight->setBuddy(seBGHeight);
+    sizeRow->addWidget(lWidth);
+    sizeRow->addWidget(seBGWidth);
+    sizeRow->addWidget(lHeight);
+    sizeRow->addWidget(seBGHeight);
+    sizeRow->addStretch(1);
+    bg->addLayout(sizeRow, 0, 1);
+    {
+        auto *l = new QLabel(QStringLiteral("Image &File Name:"), tsBackground);
+        auto *frame = new QFrame(tsBackground);
+        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        auto *h = new QHBoxLayout(frame);
+        h->setContentsMargins(1, 1, 1, 1);
+        h->setSpacing(0);
+        eBGImage = new QLineEdit(frame);
+        eBGImage->setObjectName(QStringLiteral("eBGImage"));
+        eBGImage->setFrame(false);
+        // Only the picture chooser sets the name.
+        eBGImage->setReadOnly(true);
+        aSelectBGImage = new QAction(QStringLiteral("..."), this);
+        aSelectBGImage->setObjectName(QStringLiteral("aSelectBGImage"));
+        auto *button = new QToolButton(frame);
+        button->setDefaultAction(aSelectBGImage);
+        button->setAutoRaise(true);
+        h->addWidget(eBGImage, 1);
+        h->addWidget(button);
+        l->setBuddy(eBGImage);
+        bg->addWidget(l, 1, 0);
+        bg->addWidget(frame, 1, 1);
+    }
+    cbBgColors = new TColorComboBox(tsBackground);
+    cbBgColors->setObjectName(QStringLiteral("cbBgColors"));
+    cbSHColors = new TColorComboBox(tsBackground);
+    cbSHColors->setObjectName(QStringLiteral("cbSHColors"));
+    for (TColorComboBox *box : {cbBgColors, cbSHColors})
+        box->setMaxVisibleItems(16);
+    cbShadowMode = new QComboBox(tsBackground);
+    cbShadowMode->setObjectName(QStringLiteral("cbShadowMode"));
+    cbShadowMode->addItems({QStringLiteral("Solid Color"), QStringLiteral("Darken Background"),
+                            QStringLiteral("Invert Background")});
+    cbShadowMode->setCurrentIndex(-1);
+    auto addLabelled = [&](int row, const QString &caption, QWidget *control) {
+        auto *l = new QLabel(caption, tsBackground);
+        l->setBuddy(control);
+        bg->addWidget(l, row, 0);
+        bg->addWidget(control, row, 1, Qt::AlignLeft);
+    };
+    addLabelled(2, QStringLiteral("Background &Color"), cbBgColors);
+    addLabelled(3, QStringLiteral("&Shadow Color"), cbSHColors);
+    addLabelled(4, QStringLiteral("Shadow &Mode"), cbShadowMode);
+    dgBGImages = new QScrollArea(tsBackground);
+    dgBGImages->setObjectName(QStringLiteral("dgBGImages"));
+    dgBGImages->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dgBGImages->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    dgBGImages->setWidgetResizable(false);
+    FTilePreview = new TTilePreview(dgBGImages);
+    dgBGImages->setWidget(FTilePreview);
+    dgBGImages->setMinimumHeight(InitialCellSize.height() + 24);
+    bg->addWidget(dgBGImages, 5, 0, 1, 2);
+    bg->setRowStretch(5, 1);
+    pcOptions->addTab(tsBackground, QStringLiteral("&Background"));
+
+    // "&Export Options"
+    auto *tsExportOptions = new QWidget;
+    tsExportOptions->setObjectName(QStringLiteral("tsExportOptions"));
+    auto *ex = new QVBoxLayout(tsExportOptions);
+    auto *group = new QGroupBox(QStringLiteral(" &Default Export Mode "), tsExportOptions);
+    auto *gv = new QVBoxLayout(group);
+    FExportModeGroup = new QButtonGroup(this);
+    auto addMode = [&](const QString &caption, const char *name, const QString &explanation) {
+        auto *radio = new QRadioButton(caption, group);
+        radio->setObjectName(QString::fromLatin1(name));
+        auto *text = new QLabel(explanation, group);
+        text->setWordWrap(true);
+        text->setTextFormat(Qt::PlainText);
+        text->setContentsMargins(20, 0, 0, 4);
+        gv->addWidget(radio);
+        gv->addWidget(text);
+        FExportModeGroup->addButton(radio);
+        return radio;
+    };
+    rbSingleFile = addMode(QStringLiteral("&Single File"), "rbSingleFile",
+                           QStringLiteral("Each frame is saved to one file. Transparancy mask is stored in alpha chanel."));
+    rbTwoFiles = addMode(QStringLiteral("&Two Files"), "rbTwoFiles",
+                         QStringLiteral("Same as Single file except shadow is stored in a seperate file."));
+    rbThreeFiles = addMode(QStringLiteral("Three &Files"), "rbThreeFiles",
+                           QStringLiteral("Image, Shadow, and Transparancy mask is saved in seperate images."));
+    ex->addWidget(group);
+    ex->addStretch(1);
+    pcOptions->addTab(tsExportOptions, QStringLiteral("&Export Options"));
+
+    // "&Advanced"
+    auto *tsAdvanced = new QWidget;
+    tsAdvanced->setObjectName(QStringLiteral("tsAdvanced"));
+    auto *adv = new QGridLayout(tsAdvanced);
+    lRegisterSpriteFile = new QLabel(tsAdvanced);
+    lRegisterSpriteFile->setObjectName(QStringLiteral("lRegisterSpriteFile"));
+    lRegisterSpriteFile->setWordWrap(true);
+    lRegisterSpriteFile->setTextFormat(Qt::PlainText);
+    aRegister = new QAction(QStringLiteral("&Register      "), this);
+    aRegister->setObjectName(QStringLiteral("aRegister"));
+    aUnRegister = new QAction(QStringLiteral("&Un Register"), this);
+    aUnRegister->setObjectName(QStringLiteral("aUnRegister"));
+    aReset = new QAction(QStringLiteral("&Reset Ini     "), this);
+    aReset->setObjectName(QStringLiteral("aReset"));
+    auto actionButton = [tsAdvanced](QAction *action, const char *name) {
+        auto *button = new QPushButton(action->text(), tsAdvanced);
+        button->setObjectName(QString::fromLatin1(name));
+        QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+        return button;
+    };
+    btnRegisterSPR = actionButton(aRegister, "btnRegisterSPR");
+    btnUnregister = actionButton(aUnRegister, "btnUnregister");
+    lReset = new QLabel(tsAdvanced);
+    lReset->setObjectName(QStringLiteral("lReset"));
+    lReset->setWordWrap(true);
+    lReset->setTextFormat(Qt::PlainText);
+    btnReset = actionButton(aReset, "btnReset");
+    adv->addWidget(lRegisterSpriteFile, 0, 0, 1, 2);
+    adv->addWidget(btnRegisterSPR, 1, 0);
+    adv->addWidget(btnUnregister, 1, 1);
+    adv->addWidget(lReset, 2, 0, 1, 2);
+    adv->addWidget(btnReset, 3, 0);
+    adv->setRowStretch(4, 1);
+    adv->setColumnStretch(2, 1);
+    pcOptions->addTab(tsAdvanced, QStringLiteral("&Advanced"));
+
+    // Buttons.
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnHelp = new QPushButton(QStringLiteral("&Help"), this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
+    main->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Commands and events.
+    for (QCheckBox *box : {cbPersistantDirs, cbUseSameDir, cbUseDiversImageDirs})
+        connect(box, &QCheckBox::toggled, this, &TOptionsForm::ApplyEnablingRules);
+    connect(cbRelativePaths, &QCheckBox::clicked, this, [this](bool checked) { SetRelativePaths(checked); });
+    connect(aSelectSpriteDir, &QAction::triggered, this, [this] { SelectDirectory(eSpriteDir); });
+    connect(aSelectSrcDir, &QAction::triggered, this, [this] { SelectDirectory(eScriptDir); });
+    connect(aSelectImgDir, &QAction::triggered, this, [this] { SelectDirectory(eImageDir); });
+    connect(aSelectFileListDir, &QAction::triggered, this, [this] { SelectDirectory(eFileListDir); });
+    connect(aSelectPixImageDir, &QAction::triggered, this, [this] { SelectLayerDirectory(ePixImageDir); });
+    connect(aSelectMaskImageDir, &QAction::triggered, this, [this] { SelectLayerDirectory(eMaskImageDir); });
+    connect(aSelectShadowImageDir, &QAction::triggered, this, [this] { SelectLayerDirectory(eShadowImageDir); });
+    connect(aSelectBGImage, &QAction::triggered, this, &TOptionsForm::aSelectBGImageExecute);
+    connect(aRegister, &QAction::triggered, this, &TOptionsForm::aRegisterExecute);
+    connect(aUnRegister, &QAction::triggered, this, &TOptionsForm::aUnRegisterExecute);
+    connect(aReset, &QAction::triggered, this, &TOptionsForm::aResetExecute);
+    connect(seBGWidth, &TExtSpinEdit::Changed, this, &TOptionsForm::TileSizeChanged);
+    connect(seBGHeight, &TExtSpinEdit::Changed, this, &TOptionsForm::TileSizeChanged);
+}
+
+// Every rule follows only the current state of its toggle, so one pass that
+// sets all of them is right after any change.
+void TOptionsForm::ApplyEnablingRules()
+{
+    cbAlwayUseDef->setEnabled(cbPersistantDirs->isChecked());
+    const bool fileList = !cbUseSameDir->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{lFileListDir, pFileListDir, eFileListDir})
+        w->setEnabled(fileList);
+    aSelectFileListDir->setEnabled(fileList);
+    const bool diverse = cbUseDiversImageDirs->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{lPixImageDir, pPixImageDir, ePixImageDir, lMaskImageDir,
+                                                       pMaskImageDir, eMaskImageDir, lShadowImageDir,
+                                                       pShadowImageDir, eShadowImageDir})
+        w->setEnabled(diverse);
+    for (QAction *a : {aSelectPixImageDir, aSelectMaskImageDir, aSelectShadowImageDir})
+        a->setEnabled(diverse);
+}
+
+// ---- Directories ----
+
+QString TOptionsForm::SpriteDir() const { return eSpriteDir->text(); }
+void TOptionsForm::SetSpriteDir(const QString &Value) { eSpriteDir->setText(Value); }
+QString TOptionsForm::ScriptDir() const { return eScriptDir->text(); }
+void TOptionsForm::SetScriptDir(const QString &Value) { eScriptDir->setText(Value); }
+QString TOptionsForm::ImageDir() const { return eImageDir->text(); }
+void TOptionsForm::SetImageDir(const QString &Value) { eImageDir->setText(Value); }
+QString TOptionsForm::FileListDir() const { return eFileListDir->text(); }
+void TOptionsForm::SetFileListDir(const QString &Value) { eFileListDir->setText(Value); }
+
+// A row holds an absolute path or one relative to the image directory; the
+// relative one is joined to the image directory as it is, not normalised.
+QString TOptionsForm::ReadLayerRow(const QLineEdit *Edit) const
+{
+    const QString text = Edit->text();
+    if (QDir::isAbsolutePath(text))
+        return text;
+    return eImageDir->text() + QLatin1Char('/') + text;
+}
+
+void TOptionsForm::WriteLayerRow(QLineEdit *Edit, const QString &Value)
+{
+    const QString imageDir = eImageDir->text();
+    if (cbRelativePaths->isChecked()) {
+        // Only an absolute path has a form relative to an absolute image
+        // directory; a text that is relative already stays as it is.
+        if (QDir::isAbsolutePath(Value) && QDir::isAbsolutePath(imageDir))
+            Edit->setText(Std(RelativePath((imageDir + QLatin1Char('/')).toStdString(),
+                                           (Value + QLatin1Char('/')).toStdString(), 1)));
+        else
+            Edit->setText(Value);
+    } else if (QDir::isAbsolutePath(Value)) {
+        Edit->setText(Value);
+    } else {
+        Edit->setText(QDir::cleanPath(QDir::current().absoluteFilePath(imageDir + QLatin1Char('/') + Value)));
+    }
+}
+
+QString TOptionsForm::PixImageDir() const { return ReadLayerRow(ePixImageDir); }
+void TOptionsForm::SetPixImageDir(const QString &Value) { WriteLayerRow(ePixImageDir, Value); }
+QString TOptionsForm::MaskImageDir() const { return ReadLayerRow(eMaskImageDir); }
+void TOptionsForm::SetMaskImageDir(const QString &Value) { WriteLayerRow(eMaskImageDir, Value); }
+QString TOptionsForm::ShadowImageDir() const { return ReadLayerRow(eShadowImageDir); }
+void TOptionsForm::SetShadowImageDir(const QString &Value) { WriteLayerRow(eShadowImageDir, Value); }
+
+void TOptionsForm::SelectDirectory(QLineEdit *Edit)
+{
+    QString directory = Edit->text();
+    if (Prompter().SelectDirectory(QString(), directory))
+        Edit->setText(directory);
+}
+
+// A layer chooser starts at the directory the row stands for and takes the
+// choice through the row's rule, so that it shows relative while the
+// relative-paths box is ticked.
+void TOptionsForm::SelectLayerDirectory(QLineEdit *Edit)
+{
+    QString directory = ReadLayerRow(Edit);
+    if (Prompter().SelectDirectory(QString(), directory))
+        WriteLayerRow(Edit, directory);
+}
+
+bool TOptionsForm::PersistentDirs() const { return cbPersistantDirs->isChecked(); }
+void TOptionsForm::SetPersistentDirs(bool Value)
+{
+    cbPersistantDirs->setChecked(Value);
+    ApplyEnablingRules();
+}
+bool TOptionsForm::UseSameDir() const { return cbUseSameDir->isChecked(); }
+void TOptionsForm::SetUseSameDir(bool Value)
+{
+    cbUseSameDir->setChecked(Value);
+    ApplyEnablingRules();
+}
+bool TOptionsForm::DiverseImageDirs() const { return cbUseDiversImageDirs->isChecked(); }
+void TOptionsForm::SetDiverseImageDirs(bool Value)
+{
+    cbUseDiversImageDirs->setChecked(Value);
+    ApplyEnablingRules();
+}
+bool TOptionsForm::AlwaysUseDefaultDirs() const { return PersistentDirs() && cbAlwayUseDef->isChecked(); }
+void TOptionsForm::SetAlwaysUseDefaultDirs(bool Value) { cbAlwayUseDef->setChecked(Value); }
+bool TOptionsForm::OverwritePrompt() const { return cbOverWritePrompt->isChecked(); }
+void TOptionsForm::SetOverwritePrompt(bool Value) { cbOverWritePrompt->setChecked(Value); }
+bool TOptionsForm::ClickLoadsSprite() const { return cbClickLoadsSprite->isChecked(); }
+void TOptionsForm::SetClickLoadsSprite(bool Value) { cbClickLoadsSprite->setChecked(Value); }
+bool TOptionsForm::RelativePaths() const { return cbRelativePaths->isChecked(); }
+
+void TOptionsForm::SetRelativePaths(bool Value)
+{
+    if (cbRelativePaths->isChecked() != Value)
+        cbRelativePaths->setChecked(Value);
+    for (QLineEdit *edit : {ePixImageDir, eMaskImageDir, eShadowImageDir})
+        WriteLayerRow(edit, edit->text());
+}
+
+// ---- Colours and modes ----
+
+quint32 TOptionsForm::CustomBGColor() const { return cbBgColors->CustomColor(); }
+void TOptionsForm::SetCustomBGColor(quint32 Value) { cbBgColors->SetCustomColor(Value); }
+quint32 TOptionsForm::CustomSHColor() const { return cbSHColors->CustomColor(); }
+void TOptionsForm::SetCustomSHColor(quint32 Value) { cbSHColors->SetCustomColor(Value); }
+quint32 TOptionsForm::BGColor() const { return cbBgColors->SelColor(); }
+void TOptionsForm::SetBGColor(quint32 Value) { cbBgColors->SetSelColor(Value); }
+quint32 TOptionsForm::SHColor() const { return cbSHColors->SelColor(); }
+void TOptionsForm::SetSHColor(quint32 Value) { cbSHColors->SetSelColor(Value); }
+
+quint8 TOptionsForm::ShadowMode() const
+{
+    const int index = cbShadowMode->currentIndex();
+    return index < 0 ? 0 : quint8(index);
+}
+
+void TOptionsForm::SetShadowMode(quint8 Value)
+{
+    if (Value <= 2)
+        cbShadowMode->setCurrentIndex(Value);
+}
+
+quint8 TOptionsForm::ExportMode() const
+{
+    if (rbThreeFiles->isChecked())
+        return 3;
+    if (rbTwoFiles->isChecked())
+        return 2;
+    return 1;
+}
+
+void TOptionsForm::SetExportMode(quint8 Value)
+{
+    (Value == 2 ? rbTwoFiles : Value == 3 ? rbThreeFiles : rbSingleFile)->setChecked(true);
+}
+
+// ---- Background picture and tile preview ----
+
+void TOptionsForm::SetBGImageFileName(const QString &Name)
+{
+    eBGImage->setText(Name);
+    const QString path = TBackgroundStrip::ResolvePath(Name, FProgramDir);
+    // The name is taken even when no file is there (say a picture on a drive
+    // that is not mounted now), so OK does not lose the setting.
+    FBGImageFileName = path;
+    if (!TBackgroundStrip::FileExists(path)) {
+        // The tiles shown stay, but they are no longer the named picture's:
+        // a later tile size has nothing to cut.
+        FPicture = QImage();
+        return;
+    }
+    try {
+        FPicture = TBackgroundStrip::LoadBitmap(path);
+    } catch (const Exception &e) {
+        FPicture = QImage();
+        ShowMessageBox(Std(e.Message()), TMsgDlgType::mtError);
+        return;
+    }
+    RecutPreview();
+}
+
+int TOptionsForm::BGImageWidth() const { return seBGWidth->Value(); }
+void TOptionsForm::SetBGImageWidth(int Value)
+{
+    seBGWidth->SetValue(Value);
+    TileSizeChanged();
+}
+int TOptionsForm::BGImageHeight() const { return seBGHeight->Value(); }
+void TOptionsForm::SetBGImageHeight(int Value)
+{
+    seBGHeight->SetValue(Value);
+    TileSizeChanged();
+}
+
+// The spin edits set the tile size: a new size empties the preview and cuts
+// the current picture again.
+void TOptionsForm::TileSizeChanged()
+{
+    const QSize size(seBGWidth->Value(), seBGHeight->Value());
+    if (size == FStrip.TileSize())
+        return;
+    FStrip.SetTileSize(size.width(), size.height());
+    if (FPicture.isNull())
+        UpdatePreviewGrid();
+    else
+        RecutPreview();
+}
+
+void TOptionsForm::RecutPreview()
+{
+    FStrip.SetTileSize(seBGWidth->Value(), seBGHeight->Value());
+    try {
+        FStrip.Cut(FPicture);
+    } catch (const Exception &e) {
+        UpdatePreviewGrid();
+        ShowMessageBox(Std(e.Message()), TMsgDlgType::mtError);
+        return;
+    }
+    UpdatePreviewGrid();
+}
+
+QImage TOptionsForm::PreviewTile(int Index) const
+{
+    return FStrip.TileOver(Index, PreviewWhite);
+}
+
+void TOptionsForm::UpdatePreviewGrid()
+{
+    QList<QImage> tiles;
+    for (int i = 0; i < FStrip.Count(); ++i)
+        tiles.append(PreviewTile(i));
+    FTilePreview->SetTiles(tiles, FStrip.TileSize());
+}
+
+void TOptionsForm::aSelectBGImageExecute()
+{
+    TFileDialogRequest request;
+    request.Kind = TFileDialogRequest::fdOpenPicture;
+    request.FileName = eBGImage->text();
+    request.Filter = PictureFilter;
+    if (Prompter().ExecutePictureDialog(request))
+        SetBGImageFileName(request.FileName);
+}
+
+// ---- Advanced ----
+
+namespace {
+
+void TellUser(const std::string &Text)
+{
+    ShowMessageBox(Std(Text), TMsgDlgType::mtInformation);
+}
+
+} // namespace
+
+// The registry set for the dialog, or else the desktop's, made for the one
+// command (its end brings the desktop's databases up to date).
+template <class F> static void WithRegistry(TClassesRegistry *Set, F &&Action)
+{
+    // The routines stay silent about their own failures; so does the command.
+    try {
+        if (Set) {
+            Action(*Set);
+            return;
+        }
+        TXdgRegistry desktop;
+        Action(desktop);
+    } catch (const std::exception &) {
+    }
+}
+
+void TOptionsForm::aRegisterExecute()
+{
+    const QString iconSpec = QFileInfo(FExePath).absolutePath() + QStringLiteral("/Sprite.ico");
+    WithRegistry(FRegistry, [&](TClassesRegistry &registry) {
+        RegisterFileType(registry, TellUser, "spr", "CTP.SpriteFile", "CivCTP/CTP2 Sprite-File",
+                         FExePath.toStdString(), iconSpec.toStdString());
+    });
+}
+
+void TOptionsForm::aUnRegisterExecute()
+{
+    WithRegistry(FRegistry, [](TClassesRegistry &registry) {
+        UnregisterFileType(registry, TellUser, "spr", "CTP.SpriteFile");
+    });
+}
+
+void TOptionsForm::aResetExecute()
+{
+    if (!FResetHandler)
+        return;
+    TOptionsResetValues values;
+    try {
+        values = FResetHandler();
+    } catch (const Exception &e) {
+        ShowMessageBox(Std(e.Message()), TMsgDlgType::mtError);
+        return;
+    }
+    LoadDefaults(values);
+}
+
+void TOptionsForm::LoadDefaults(const TOptionsResetValues &Values)
+{
+    SetSpriteDir(FProgramDir);
+    SetScriptDir(FProgramDir);
+    SetImageDir(FProgramDir);
+    SetPixImageDir(FProgramDir);
+    SetMaskImageDir(FProgramDir);
+    SetShadowImageDir(FProgramDir);
+    SetFileListDir(FProgramDir);
+    SetPersistentDirs(false);
+    SetUseSameDir(true);
+    SetAlwaysUseDefaultDirs(false);
+    SetDiverseImageDirs(false);
+    SetOverwritePrompt(Values.OverwritePrompt);
+    SetClickLoadsSprite(Values.ClickLoadsSprite);
+    SetCustomBGColor(Values.CustomBGColor);
+    SetCustomSHColor(Values.CustomSHColor);
+    SetBGColor(Values.BGColor);
+    SetSHColor(Values.SHColor);
+    // The tile size first, so that the picture is cut at the size shown.
+    SetBGImageWidth(Values.BGImageWidth);
+    SetBGImageHeight(Values.BGImageHeight);
+    SetBGImageFileName(Values.BGImageFileName);
+    SetShadowMode(Values.ShadowMode);
+    SetExportMode(Values.ExportMode);
+    SetRelativePaths(false);
+}
