@@ -105,14 +105,9 @@ TLine::TLine(std::vector<std::uint16_t> Words, std::uint8_t AMode) : FMode(AMode
     FWidth = CalcLineWidth(Data());
 }
 
-TLine TLine::View(std::span<const std::uint16_t> Words, std::uint8_t AMode, std::uint16_t AWidth)
+TLine::TLine(TViewOf, std::span<const std::uint16_t> Words, std::uint8_t AMode, std::uint16_t AWidth)
+    : FMode(AMode), FWidth(AWidth), FWords(Words.data()), FCount(Words.size()), FIsView(true)
 {
-    TLine line(std::vector<std::uint16_t>{}, AMode);
-    line.FWords = Words.data();
-    line.FCount = Words.size();
-    line.FWidth = AWidth;
-    line.FIsView = true;
-    return line;
 }
 
 TLine::TLine(const TLine &Source) : FMode(Source.FMode), FWidth(Source.FWidth)
@@ -126,32 +121,28 @@ TLine &TLine::operator=(const TLine &Source)
     return *this;
 }
 
-TLine::TLine(TLine &&Source) noexcept
-    : FMode(Source.FMode), FWidth(Source.FWidth), FOwned(std::move(Source.FOwned)), FWords(Source.FWords),
-      FCount(Source.FCount), FIsView(Source.FIsView)
+TLine::TLine(TLine &&Source) : FMode(Source.FMode), FWidth(Source.FWidth)
 {
-    if (!FIsView)
-        FWords = FOwned.data();
+    *this = std::move(Source);
+}
+
+TLine &TLine::operator=(TLine &&Source)
+{
+    if (this == &Source)
+        return *this;
+    FMode = Source.FMode;
+    FWidth = Source.FWidth;
+    if (Source.FIsView)
+        FOwned.assign(Source.FWords, Source.FWords + Source.FCount);
+    else
+        FOwned = std::move(Source.FOwned);
+    FWords = FOwned.data();
+    FCount = FOwned.size();
+    FIsView = false;
     Source.FOwned.clear();
     Source.FWords = Source.FOwned.data();
     Source.FCount = 0;
     Source.FIsView = false;
-}
-
-TLine &TLine::operator=(TLine &&Source) noexcept
-{
-    if (this != &Source) {
-        FMode = Source.FMode;
-        FWidth = Source.FWidth;
-        FIsView = Source.FIsView;
-        FCount = Source.FCount;
-        FOwned = std::move(Source.FOwned);
-        FWords = FIsView ? Source.FWords : FOwned.data();
-        Source.FOwned.clear();
-        Source.FWords = Source.FOwned.data();
-        Source.FCount = 0;
-        Source.FIsView = false;
-    }
     return *this;
 }
 
@@ -244,7 +235,10 @@ std::optional<TLine> TCTPGraphic::GetLine(std::uint32_t Row) const
     const TRowEntry &row = Entry(Row);
     if (!row.Present)
         return std::nullopt;
-    return TLine::View(std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count), row.Mode, row.Width);
+    // Built in place, so the row handed out stays a view.
+    return std::optional<TLine>(std::in_place, TLine::TViewOf{},
+                                std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count), row.Mode,
+                                row.Width);
 }
 
 std::span<const std::uint16_t> TCTPGraphic::LineWords(std::uint32_t Row) const

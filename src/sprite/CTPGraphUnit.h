@@ -85,13 +85,19 @@ public:
     // A row holding the given words, its width computed from them.
     TLine(std::vector<std::uint16_t> Words, std::uint8_t AMode);
     // A view onto words held elsewhere.
-    static TLine View(std::span<const std::uint16_t> Words, std::uint8_t AMode, std::uint16_t AWidth);
+    struct TViewOf {};
+    TLine(TViewOf, std::span<const std::uint16_t> Words, std::uint8_t AMode, std::uint16_t AWidth);
+    static TLine View(std::span<const std::uint16_t> Words, std::uint8_t AMode, std::uint16_t AWidth)
+    {
+        return TLine(TViewOf{}, Words, AMode, AWidth);
+    }
 
-    // Copies always own their words; moves keep a view a view.
+    // Copies own their words, and so does a row moved from a view, so that no
+    // copy outlives the image it was taken from.
     TLine(const TLine &Source);
     TLine &operator=(const TLine &Source);
-    TLine(TLine &&Source) noexcept;
-    TLine &operator=(TLine &&Source) noexcept;
+    TLine(TLine &&Source);
+    TLine &operator=(TLine &&Source);
     ~TLine() = default;
 
     // Copies the words, Mode and Width of Source.
