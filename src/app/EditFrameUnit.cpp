@@ -1,5 +1,6 @@
 #include "EditFrameUnit.h"
 
+#include "CTPSpriteUnit.h"
 #include "ColorComboBox.h"
 #include "ExtSpinEdit.h"
 
@@ -236,6 +237,14 @@ bool TEditFrameForm::PrepareForFrame(const TCTPGraphic *Image, int FrameNumber)
     setWindowTitle(QStringLiteral("Replace Sprite Frame number %1").arg(FrameNumber));
     SetFrame(*Image);
     return true;
+}
+
+bool TEditFrameForm::PrepareForBlock(const TCTPAnimBlock *Block)
+{
+    if (!Block || Block->NumFrames() == 0 || Block->CurFrame() >= Block->TotNumFrames())
+        return false;
+    const std::uint16_t f = Block->CurFrame();
+    return PrepareForFrame(Block->GetFrame(f), f);
 }
 
 void TEditFrameForm::RenderFrame()

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QImage>
 
+class TCTPAnimBlock;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -61,6 +62,11 @@ public:
     // the caption "Replace Sprite Frame number <n>" and a copy of Image.
     // False, and nothing changes, when there is no image to show.
     bool PrepareForFrame(const TCTPGraphic *Image, int FrameNumber);
+    // The same for the current frame f (CurFrame) of Block: its image number
+    // f, which is frame f of the first heading whatever heading is on show.
+    // False, and nothing changes, for no block, a block without frames or an
+    // f beyond its images.
+    bool PrepareForBlock(const TCTPAnimBlock *Block);
 
     // Draws the frame onto the picture in the layers the boxes select.
     void RenderFrame();

@@ -2,6 +2,7 @@
 // its zoom, and that it works on a copy of the frame.
 #include "EditFrameUnit.h"
 
+#include "CTPSpriteUnit.h"
 #include "ColorComboBox.h"
 #include "ExtSpinEdit.h"
 
@@ -67,6 +68,7 @@ private slots:
     void typedZoomTextMustNameAZoom();
     void framesWithoutAPictureSize();
     void worksOnACopy();
+    void opensOnTheBlocksCurrentFrame();
 };
 
 void TestEditFrame::createdState()
@@ -253,6 +255,33 @@ void TestEditFrame::worksOnACopy()
     form.show();
     form.btnOK->click();
     QVERIFY(!form.isVisible());
+}
+
+void TestEditFrame::opensOnTheBlocksCurrentFrame()
+{
+    TEditFrameForm form;
+    TCTPMoveAnim block;
+    QVERIFY(!form.PrepareForBlock(&block)); // no frames
+    QVERIFY(!form.PrepareForBlock(nullptr));
+
+    block.SetNumFrames(4); // five headings, ten images per frame
+    block.GetFrame(3)->Assign(BlankFrame(7, 5));
+    block.GetFrame(2 * 4 * 2 + 3)->Assign(BlankFrame(9, 9));
+    block.SetCurHeading(2);
+    block.SetCurFrame(3);
+    QVERIFY(form.PrepareForBlock(&block));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Replace Sprite Frame number 3"));
+    QCOMPARE(form.Picture().size(), QSize(7, 5)); // the first heading's frame 3
+
+    // A frame number beyond the block's images opens nothing.
+    block.SetCurFrame(40);
+    QVERIFY(!form.PrepareForBlock(&block));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Replace Sprite Frame number 3"));
+    // Nothing done in the dialog reaches the block.
+    block.SetCurFrame(3);
+    form.PrepareForBlock(&block);
+    form.cbRenderShadow->click();
+    QCOMPARE(block.GetFrame(3)->Width(), 7u);
 }
 
 QTEST_MAIN(TestEditFrame)
