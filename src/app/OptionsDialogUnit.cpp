@@ -125,8 +125,10 @@ void TOptionsForm::BuildLayout()
         edit->setFrame(false);
         auto *act = new QAction(QStringLiteral("..."), this);
         act->setObjectName(QString::fromLatin1(actionName));
+        act->setIconText(QStringLiteral("..."));
         auto *button = new QToolButton(frame);
         button->setDefaultAction(act);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setAutoRaise(true);
         h->addWidget(edit, 1);
         h->addWidget(button);
@@ -222,8 +224,10 @@ void TOptionsForm::BuildLayout()
         eBGImage->setReadOnly(true);
         aSelectBGImage = new QAction(QStringLiteral("..."), this);
         aSelectBGImage->setObjectName(QStringLiteral("aSelectBGImage"));
+        aSelectBGImage->setIconText(QStringLiteral("..."));
         auto *button = new QToolButton(frame);
         button->setDefaultAction(aSelectBGImage);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setAutoRaise(true);
         h->addWidget(eBGImage, 1);
         h->addWidget(button);
@@ -320,10 +324,10 @@ void TOptionsForm::BuildLayout()
     lReset->setWordWrap(true);
     lReset->setTextFormat(Qt::PlainText);
     btnReset = actionButton(aReset, "btnReset");
-    adv->addWidget(lRegisterSpriteFile, 0, 0, 1, 2);
+    adv->addWidget(lRegisterSpriteFile, 0, 0, 1, 3);
     adv->addWidget(btnRegisterSPR, 1, 0);
     adv->addWidget(btnUnregister, 1, 1);
-    adv->addWidget(lReset, 2, 0, 1, 2);
+    adv->addWidget(lReset, 2, 0, 1, 3);
     adv->addWidget(btnReset, 3, 0);
     adv->setRowStretch(4, 1);
     adv->setColumnStretch(2, 1);
