@@ -381,6 +381,8 @@ TExtSpinEdit::TExtSpinEdit(QWidget *parent) : QLineEdit(parent)
     connect(FButton, &TMySpinButton::UpClick, this, &TExtSpinEdit::UpClick);
     connect(FButton, &TMySpinButton::DownClick, this, &TExtSpinEdit::DownClick);
     connect(this, &QLineEdit::textChanged, this, &TExtSpinEdit::Changed);
+    FButton->UpButton()->installEventFilter(this);
+    FButton->DownButton()->installEventFilter(this);
     // The platform's edit took no drops.
     setAcceptDrops(false);
     setText(QStringLiteral("0"));
@@ -556,6 +558,9 @@ void TExtSpinEdit::keyPressEvent(QKeyEvent *event)
 
 void TExtSpinEdit::focusInEvent(QFocusEvent *event)
 {
+    // A press on an arrow gives the field the focus "by mouse" too; the
+    // press that follows tells which (see eventFilter).
+    FMouseFocusPending = event->reason() == Qt::MouseFocusReason;
     if (FAutoSelect && event->reason() != Qt::MouseFocusReason)
         selectAll();
     QLineEdit::focusInEvent(event);
@@ -628,12 +633,15 @@ void TExtSpinEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu();
     if (TextLocked()) {
-        static const QString editing[] = {QStringLiteral("edit-undo"), QStringLiteral("edit-redo"),
-                                          QStringLiteral("edit-cut"), QStringLiteral("edit-paste"),
-                                          QStringLiteral("edit-delete")};
-        for (QAction *action : menu->actions())
-            if (std::find(std::begin(editing), std::end(editing), action->objectName()) != std::end(editing))
+        // The line edit's own menu texts (translated as the line edit
+        // translates them, shortcut after a tab).
+        const QString editing[] = {QLineEdit::tr("&Undo"), QLineEdit::tr("&Redo"), QLineEdit::tr("Cu&t"),
+                                   QLineEdit::tr("&Paste"), QLineEdit::tr("Delete")};
+        for (QAction *action : menu->actions()) {
+            const QString caption = action->text().section(u'\t', 0, 0);
+            if (std::find(std::begin(editing), std::end(editing), caption) != std::end(editing))
                 action->setEnabled(false);
+        }
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -641,6 +649,7 @@ void TExtSpinEdit::contextMenuEvent(QContextMenuEvent *event)
 
 void TExtSpinEdit::mousePressEvent(QMouseEvent *event)
 {
+    FMouseFocusPending = false;
     QLineEdit::mousePressEvent(event);
 }
 
@@ -652,6 +661,19 @@ void TExtSpinEdit::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
+}
+
+bool TExtSpinEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // The focus that a press on an arrow brought selects the whole text, as
+    // a focus from anywhere but the field itself does.
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == FButton->UpButton() || watched == FButton->DownButton())) {
+        if (FMouseFocusPending && FAutoSelect)
+            selectAll();
+        FMouseFocusPending = false;
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void TExtSpinEdit::inputMethodEvent(QInputMethodEvent *event)

@@ -213,6 +213,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void SetValue64(std::int64_t Value);
@@ -231,4 +232,6 @@ private:
     std::uint16_t FHexWidth = 2;
     bool FSmallArrows = true;
     bool FAutoSelect = true;
+    // The focus came with a mouse press that may be on an arrow.
+    bool FMouseFocusPending = false;
 };
