@@ -3,7 +3,14 @@
 // and real exports into a temporary folder.
 #include "ExportPlan.h"
 
+#include "CTPSpriteUnit.h"
+#include "FileUtils.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -67,6 +74,66 @@ QString Refusal(const TExportRequest &request, const TExportShapes &shapes, QStr
     return {};
 }
 
+// A small unit sprite built through the model: Move with five headings of two
+// frames, Idle with one heading of two frames whose second image is absent.
+// Every image differs, so a wrong image index shows in the files.
+void BuildSprite(TCTPSpriteFile &sprite)
+{
+    sprite.SetKind(4);
+    TCTPAnimBlock &move = sprite.MoveAnim();
+    move.SetIsDirectional(1);
+    move.SetNumFrames(2);
+    for (std::uint16_t i = 0; i < move.TotNumFrames(); ++i) {
+        const std::uint16_t c = std::uint16_t(0x0841 * (i + 1));
+        // A colour run, a shadow run and a feathered pixel; then a shorter row.
+        move.GetFrame(i)->SetRows({std::vector<std::uint16_t>{0x0C02, c, std::uint16_t(c ^ 0xF800), 0x0D01, 0x0F80, c},
+                                   std::vector<std::uint16_t>{0x0A01, 0x0C01, std::uint16_t(~c)}});
+    }
+    TCTPAnimBlock &idle = sprite.IdleAnim();
+    idle.SetIsDirectional(0);
+    idle.SetNumFrames(2);
+    idle.GetFrame(0)->SetRows({std::vector<std::uint16_t>{0x0C01, 0x1234}});
+}
+
+QByteArray FileBytes(const std::string &name)
+{
+    QFile f(QString::fromStdString(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What the frame image's own writer makes of the same image and colours.
+QByteArray Reference(TCTPSpriteFile &sprite, const TExportFile &file, bool targa, const std::string &path)
+{
+    const TCTPGraphic *g = sprite.GetAnim(file.Anim)->GetFrame(std::uint16_t(file.ImageIndex));
+    const TExportColors &c = file.Colors;
+    switch (file.Element) {
+    case TExportElement::Combined:
+        targa ? g->SaveCombinedToTGA(path, c.Back, c.Second, 0) : g->SaveCombinedToBMP(path, c.Back, c.Second, 0);
+        break;
+    case TExportElement::MaskedPixels:
+        targa ? g->SaveMaskedPixelsToTGA(path, c.Back) : g->SaveMaskedPixelsToBMP(path, c.Back);
+        break;
+    case TExportElement::Pixels:
+        targa ? g->SavePixelsToTGA(path, c.Back) : g->SavePixelsToBMP(path, c.Back);
+        break;
+    case TExportElement::Mask:
+        targa ? g->SaveMaskToTGA(path, c.Back, c.Second) : g->SaveMaskToBMP(path, c.Back, c.Second);
+        break;
+    case TExportElement::Shadow:
+        targa ? g->SaveShadowToTGA(path, c.Back, c.Second) : g->SaveShadowToBMP(path, c.Back, c.Second);
+        break;
+    }
+    return FileBytes(path);
+}
+
+int CountFiles(const QString &dir)
+{
+    int n = 0;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir.toStdString()))
+        n += e.is_regular_file() ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 class TestExportPlan : public QObject {
@@ -86,6 +153,9 @@ private slots:
     void refusedBeforeWriting();
     void directoriesToCreate_data();
     void directoriesToCreate();
+    void exportWritesWhatTheWritersWrite_data();
+    void exportWritesWhatTheWritersWrite();
+    void failedWriteKeepsEarlierFiles();
 };
 
 void TestExportPlan::splitCommaText_data()
@@ -358,6 +428,87 @@ void TestExportPlan::directoriesToCreate()
     const TExportPlan plan = TExportPlan::Build(request, Gu001Shapes());
     QCOMPARE(plan.Directories(), directories);
     QCOMPARE(QString::fromStdString(FileNames(plan).front()), firstFile);
+}
+
+void TestExportPlan::exportWritesWhatTheWritersWrite_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("fileType");
+    QTest::newRow("mode 1 targa") << 1 << 0;
+    QTest::newRow("mode 2 bitmap") << 2 << 1;
+    QTest::newRow("mode 3 targa") << 3 << 0;
+    QTest::newRow("mode 3 bitmap") << 3 << 1;
+}
+
+void TestExportPlan::exportWritesWhatTheWritersWrite()
+{
+    QFETCH(int, mode);
+    QFETCH(int, fileType);
+    QTemporaryDir out, ref;
+    QVERIFY(out.isValid() && ref.isValid());
+    TCTPSpriteFile sprite;
+    BuildSprite(sprite);
+
+    TExportRequest request = BaseRequest(mode, fileType);
+    request.Mask = "%a\\%h/G%t%n%e";
+    request.AutoCreateDirs = true;
+    request.DiverseColors = true;
+    request.PixImageDir = out.filePath("pix").toStdString();
+    request.MaskImageDir = out.filePath("mask").toStdString();
+    request.ShadowImageDir = out.filePath("shadow").toStdString();
+    const TExportPlan plan = TExportPlan::Build(request, ExportShapesOf(sprite));
+
+    // An old file where the absent Idle image would go keeps its contents.
+    const std::vector<TExportFile> files = plan.Files();
+    const TExportFile &absent = files[files.size() - 1];
+    QCOMPARE(absent.Anim, 2u);
+    QCOMPARE(absent.ImageIndex, 1u);
+    std::filesystem::create_directories(std::filesystem::path(absent.FileName).parent_path());
+    WriteFileAtomically(absent.FileName, std::vector<std::uint8_t>{'o', 'l', 'd'});
+
+    const int perFrame = mode;
+    const std::size_t expectedWritten = std::size_t((5 * 2 + 1) * perFrame);
+    QCOMPARE(plan.Execute(sprite), expectedWritten);
+    QCOMPARE(FileBytes(absent.FileName), QByteArray("old"));
+    QVERIFY(QDir(out.filePath("pix/M/3")).exists());
+
+    const bool targa = fileType == 0;
+    int i = 0;
+    for (const TExportFile &file : files) {
+        if (file.Anim == 2 && file.ImageIndex == 1)
+            continue;
+        const QByteArray got = FileBytes(file.FileName);
+        QVERIFY2(!got.isEmpty(), file.FileName.c_str());
+        const QByteArray expected = Reference(sprite, file, targa, ref.filePath(QString::number(i++)).toStdString());
+        QVERIFY2(got == expected, file.FileName.c_str());
+        if (targa && file.Anim == 0)
+            QCOMPARE(got.size(), 18 + 4 * 4 * 2);  // 4 x 2 pixels, nothing after them
+    }
+    QCOMPARE(CountFiles(out.path()), int(expectedWritten) + 1);  // plus the old one, nothing else
+}
+
+void TestExportPlan::failedWriteKeepsEarlierFiles()
+{
+    // Without directory creation, a missing sub-directory ends the export
+    // with the writer's error; the files before it stay.
+    QTemporaryDir out;
+    TCTPSpriteFile sprite;
+    BuildSprite(sprite);
+    TExportRequest request = BaseRequest(1);
+    request.Mask = "%a/G%n%h";
+    request.PixImageDir = out.path().toStdString();
+    QVERIFY(QDir(out.path()).mkdir("M"));
+    const TExportPlan plan = TExportPlan::Build(request, ExportShapesOf(sprite));
+    QVERIFY(plan.Directories().empty());
+    const std::string failing = out.filePath("I/G0011.0.tga").toStdString();
+    try {
+        plan.Execute(sprite);
+        QFAIL("the export should have failed");
+    } catch (const Exception &e) {
+        QCOMPARE(QString::fromStdString(e.Message()), QString::fromStdString("Cannot create file " + failing));
+    }
+    QCOMPARE(CountFiles(out.path()), 10);
+    QVERIFY(QFile::exists(out.filePath("M/G0015.1.tga")));
 }
 
 QTEST_GUILESS_MAIN(TestExportPlan)
