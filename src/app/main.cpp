@@ -1,0 +1,31 @@
+// The program entry: the application, its title, the five forms in their
+// order, the message loop, and the shut-down of the main window.
+#include "AppErrors.h"
+#include "AppPaths.h"
+#include "EditFrameUnit.h"
+#include "FooterEditUnit.h"
+#include "MainUnit.h"
+#include "OptionsDialogUnit.h"
+#include "SaveImagesDialogUnit.h"
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("Kavrin"));
+    int result = 0;
+    Guarded([&] {
+        // The main window first: it reads the settings and opens the file
+        // named on the command line while it is created, before the dialogs
+        // exist.
+        auto *mainForm = new TMainForm(TAppPaths::Resolve(), TApplication::arguments());
+        OptionsForm = new TOptionsForm(mainForm);
+        SaveImagesDialog = new TSaveImagesDialog(mainForm);
+        FooterEditDialog = new TFooterEditDialog(mainForm);
+        EditFrameForm = new TEditFrameForm(mainForm);
+        mainForm->show();
+        result = TApplication::exec();
+        mainForm->FormDestroy();
+        delete mainForm;
+    });
+    return result;
+}

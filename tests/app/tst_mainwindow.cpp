@@ -1,0 +1,494 @@
+// The main window's shell: command table, menus, tool bars, panes, status
+// bar, hint line, pane toggles, splitters, start-up, shut-down and the about
+// box. Every window works on a settings file inside a temporary folder.
+#include "About.h"
+#include "AppErrors.h"
+#include "CTPSpriteUnit.h"
+#include "ExtSpinEdit.h"
+#include "FileListBox.h"
+#include "MainUnit.h"
+#include "ScriptedPrompter.h"
+#include "SplitterBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QStatusBar>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusTipEvent>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+struct TWindow {
+    QTemporaryDir Dir;
+    TScriptedPrompter Prompter;
+    std::unique_ptr<TMainForm> Form;
+
+    explicit TWindow(const QStringList &args = {QStringLiteral("kavrin")}, const QByteArray &ini = {})
+    {
+        if (!ini.isNull()) {
+            QFile file(Dir.filePath("kavrin.ini"));
+            file.open(QIODevice::WriteOnly);
+            file.write(ini);
+        }
+        Form = std::make_unique<TMainForm>(TAppPaths::InFolder(Dir.path()), args);
+    }
+    TMainForm *operator->() const { return Form.get(); }
+};
+
+QStringList ActionTexts(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (QAction *action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandTable_data();
+    void commandTable();
+    void disabledCommandsStayDisabled();
+    void menusInOrder();
+    void toolBarsInOrder();
+    void startsWithDefaultLayout();
+    void hintLine_data();
+    void hintLine();
+    void menuHintsReachTheStatusBar();
+    void noToolTips();
+    void fileListToggle();
+    void paneToggleButtons();
+    void splittersKeepMinimumWidths_data();
+    void splittersKeepMinimumWidths();
+    void uncaughtFailureEndsInErrorBox();
+    void aboutBoxIsCreatedOnceAndReadsOnce();
+    void aboutTexts();
+    void exitClosesTheWindow();
+};
+
+void TestMainWindow::commandTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("enabled");
+    auto row = [](const char *name, const char *caption, const char *key, const char *hint, bool enabled) {
+        QTest::newRow(name) << QString(name) << QString(caption) << QKeySequence(QString(key)) << QString(hint)
+                            << enabled;
+    };
+    row("aFileOpen", "&Open...", "Ctrl+O", "Open|Open a CTP Sprite File", true);
+    row("aFileNew", "&New", "Ctrl+N", "New Sprite File|Create a new Sprite File", false);
+    row("aFileSave", "&Save Sprite File...", "Ctrl+S", "Save|Save the Sprite File", true);
+    row("aFileSaveCombined", "Save Com&bined Image", "Ctrl+B", "", true);
+    row("aFileSaveMaskedImage", "Save Mas&ked Image", "Ctrl+K",
+        "Save image with mask|Save the colored pixels and the transparancy mask.", true);
+    row("aFileSaveImage", "Save &Pixels", "Ctrl+P", "Save frame image|Save image part of current frame", true);
+    row("aFileSaveMask", "Save &Mask", "Ctrl+M", "Save mask image|Save mask part of current frame", true);
+    row("aFileSaveShadow", "Save S&hadow", "Ctrl+H", "Save shadow image|Save shadow part of current frame", true);
+    row("aFileSaveDisplayImage", "Save &Display Image", "Ctrl+Shift+S", "", true);
+    row("aFileOpenDir", "Open &Directory...", "Ctrl+D",
+        "Open a Directory|List all .sp-files in a directory in the file-list", true);
+    row("aFileExportImages", "Ex&port Images...", "Ctrl+E", "", true);
+    row("aFileImportScript", "&Import Script...", "Ctrl+I", "Import a script into a new Sprite File", false);
+    row("aFileExportScript", "Ex&port Script...", "", "Export current SpriteFile as a script.", false);
+    row("aFileOptions", "&Options", "Shift+F2", "Options|Set program options.", true);
+    row("aFileExit", "E&xit", "Ctrl+X", "Exit program|Exit Kavrin.", true);
+    row("aEditAddFrame", "&Add Frame...", "", "", false);
+    row("aEditInsertFrame", "&Insert Frame...", "", "Insert a frame|Insert a new frame graphics into the curent headding",
+        false);
+    row("aEditRemoveFrame", "&Remove Frame", "", "Remove a Frme|Remove the currently selected frame graphics", false);
+    row("aEditEditFrame", "&Edit Frame...", "", "", false);
+    row("aEditReplaceFrame", "Replace &Frame", "", "", false);
+    row("aViewFileList", "View File List", "", "Hide or Show the file list", true);
+    row("aViewZoomIn", "Zoom In", "Ctrl++", "", true);
+    row("aViewZoomOut", "Zoom Out", "Ctrl+Num+/", "", true);
+    row("aHelpIndex", "&Index...", "F1", "Display Help File|Open the Kavrin help file", false);
+    row("aHelpAbout", "&About...", "Shift+F1", "Show About box|Show the Kavrin About Box", true);
+    row("aPlayPlay", "Play", "", "", true);
+    row("aPlayStop", "Stop", "", "", true);
+    row("aPlayPause", "Pause", "", "", true);
+    row("aRenderImage", "Frame &Image", "", "Render frame image|Render the frame image on screen", true);
+    row("aRenderTranspMask", "Transparency &Mask", "",
+        "Render transparency mask|Render the transperency mask on screen", true);
+    row("aRenderShadow", "&Shadow", "", "", true);
+    row("aAnimAdd", "&Add", "", "", true);
+    row("aAnimInsert", "&Insert", "", "", true);
+    row("aAnimDelete", "&Delete", "", "", true);
+    row("aAnimUp", "&Up", "", "", true);
+    row("aAnimDown", "Dow&n", "", "", true);
+    row("aAnimFirst", "&First", "", "", true);
+    row("aAnimLast", "&Last", "", "", true);
+}
+
+void TestMainWindow::commandTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, hint);
+    QFETCH(bool, enabled);
+    TWindow w;
+    QAction *action = nullptr;
+    for (QAction *command : w->Commands)
+        if (command->text() == caption && command->statusTip() == hint && !action)
+            action = command;
+    QVERIFY2(action, qPrintable(name));
+    QCOMPARE(action->shortcut(), key);
+    QCOMPARE(action->isEnabled(), enabled);
+}
+
+void TestMainWindow::disabledCommandsStayDisabled()
+{
+    // Their keys do nothing: a disabled action's shortcut does not fire.
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    QVERIFY(!w->miViewScriptImportLog->isEnabled());
+    QCOMPARE(w->miViewScriptImportLog->shortcut(), QKeySequence("Ctrl+W"));
+    QSignalSpy newSpy(w->aFileNew, &QAction::triggered);
+    QSignalSpy importSpy(w->aFileImportScript, &QAction::triggered);
+    QSignalSpy indexSpy(w->aHelpIndex, &QAction::triggered);
+    QSignalSpy logSpy(w->miViewScriptImportLog, &QAction::triggered);
+    QTest::keyClick(w.Form.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(w.Form.get(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(w.Form.get(), Qt::Key_F1);
+    QTest::keyClick(w.Form.get(), Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(newSpy.count() + importSpy.count() + indexSpy.count() + logSpy.count(), 0);
+    // An enabled command's key does fire.
+    QSignalSpy zoomSpy(w->miZoom[2], &QAction::triggered);
+    QTest::keyClick(w.Form.get(), Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(zoomSpy.count(), 1);
+}
+
+void TestMainWindow::menusInOrder()
+{
+    TWindow w;
+    QCOMPARE(ActionTexts(w->menuBar()->actions()),
+             QStringList({"&File", "&Edit", "&Colors", "&View", "&Help"}));
+    QCOMPARE(ActionTexts(w->miFile->actions()),
+             QStringList({"&Open...", "&New", "&Save Sprite File...", "&Save ...", "Save &Display Image",
+                          "Open &Directory...", "-", "Ex&port Images...", "&Import Script...", "Ex&port Script...",
+                          "-", "&Options", "-", "E&xit"}));
+    QCOMPARE(ActionTexts(w->miFileSaveImages->actions()),
+             QStringList({"Save Com&bined Image", "Save Mas&ked Image", "Save &Pixels", "Save &Mask", "Save S&hadow"}));
+    QCOMPARE(ActionTexts(w->miEdit->actions()),
+             QStringList({"&Add Frame...", "&Insert Frame...", "&Remove Frame", "&Edit Frame..."}));
+    const QStringList colours = {"&Black", "&Maroon", "Gr&een", "&Olive",  "&Navy", "&Purple",
+                                 "&Teal",  "&Gray",   "&Silver", "&Red",   "&Lime", "&Yellow",
+                                 "Bl&ue",  "&Fuchsia", "&Aqua",  "&White"};
+    QCOMPARE(ActionTexts(w->miColorBackground->actions()), colours + QStringList({"-", "&Custom", "S&ystem"}));
+    QCOMPARE(ActionTexts(w->miColorShadow->actions()),
+             QStringList("&Invert") + colours + QStringList({"-", "&Custom", "S&ystem"}));
+    QVERIFY(w->miColorBgBlack->isChecked());
+    QVERIFY(w->miColorShGray->isChecked());
+    QCOMPARE(ActionTexts(w->miView->actions()), QStringList({"&Zoom", "Script Import &Log", "View File List"}));
+    QStringList zooms;
+    for (int i = 1; i <= 8; ++i)
+        zooms << QStringLiteral("Zoom &%1x").arg(i);
+    QCOMPARE(ActionTexts(w->miViewZoom->actions()), zooms);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(w->miZoom[i]->data().toInt(), i + 1);
+        QCOMPARE(w->miZoom[i]->shortcut(), QKeySequence(QStringLiteral("Ctrl+%1").arg(i + 1)));
+    }
+    QVERIFY(w->miZoom[0]->isChecked());
+    QCOMPARE(ActionTexts(w->miHelp->actions()), QStringList({"&Index...", "&About..."}));
+    QCOMPARE(w->miFile->menuAction()->statusTip(), QString("Open, save, import, export, etc."));
+    QCOMPARE(w->miFileSaveImages->menuAction()->statusTip(), QString("Save Image of..."));
+    QCOMPARE(w->miColorBackground->menuAction()->statusTip(), QString("Set background color"));
+    // Replace Frame sits in no menu and no tool bar.
+    QVERIFY(w->aEditReplaceFrame->associatedObjects().size() == 1);
+}
+
+void TestMainWindow::toolBarsInOrder()
+{
+    TWindow w;
+    QStringList bar1;
+    for (QAction *action : w->ToolBar1->actions()) {
+        if (action->isSeparator())
+            bar1 << "-";
+        else if (QWidget *widget = w->ToolBar1->widgetForAction(action); widget == w->tbPlayPause)
+            bar1 << "tbPlayPause:" + w->tbPlayPause->defaultAction()->text();
+        else
+            bar1 << action->text();
+    }
+    QCOMPARE(bar1, QStringList({"&New", "&Open...", "Open &Directory...", "&Save Sprite File...", "E&xit", "-",
+                                "View File List", "-", "Zoom In", "Zoom Out", "-", "Stop", "tbPlayPause:Play", "-",
+                                "&About...", "&Index..."}));
+    QCOMPARE(ActionTexts(w->ToolBar2->actions()),
+             QStringList({"&Add", "&Insert", "&Delete", "&Up", "Dow&n", "&First", "&Last"}));
+    QCOMPARE(ActionTexts(w->pmAnimFrames->actions()),
+             QStringList({"&Add", "&Insert", "&Delete", "-", "&Up", "Dow&n", "&First", "&Last"}));
+    QCOMPARE(w->cbRenderImage->text(), QString("Frame &Image"));
+    QCOMPARE(w->cbRenderTranspMask->text(), QString("Transparency &Mask"));
+    QCOMPARE(w->cbRenderShadow->text(), QString("&Shadow"));
+    // A render check box shows and changes its command's check state.
+    w->cbRenderShadow->click();
+    QVERIFY(w->aRenderShadow->isChecked());
+    w->aRenderShadow->setChecked(false);
+    QVERIFY(!w->cbRenderShadow->isChecked());
+}
+
+void TestMainWindow::startsWithDefaultLayout()
+{
+    TWindow w;
+    QCOMPARE(w->windowTitle(), QString("Kavrin"));
+    QCOMPARE(w->StatusPanelText(0), QString("FileName"));
+    QCOMPARE(w->StatusPanelText(1), QString("Version"));
+    QCOMPARE(w->StatusPanelText(2), QString("Frame"));
+    QCOMPARE(w->StatusPanelText(3), QString("Hint"));
+    QCOMPARE(w->StatusPanels[0]->width(), 100);
+    QCOMPARE(w->FileListWidth(), 145);
+    QCOMPARE(w->SettingPaneWidth(), 157);
+    QCOMPARE(w->AnimListWidth(), 166);
+    QVERIFY(!w->pFileList->isHidden());
+    QVERIFY(!w->pAnimationInfo->isHidden());
+    QVERIFY(w->lbSpriteFrames->isHidden());
+    QCOMPARE(w->FZoom, 1);
+    QVERIFY(!w->PlayTimer->isActive());
+    QCOMPARE(w->PlayTimer->interval(), 100);
+    QVERIFY(w->FSpriteFile);
+    QCOMPARE(w->FCurAnim, static_cast<TCTPAnimBlock *>(&w->FSpriteFile->MoveAnim()));
+    QCOMPARE(w->seBGImgNum->MinValue(), 0);
+    QCOMPARE(w->seBGImgNum->MaxValue(), 0);
+    QCOMPARE(w->sgHeadings->columnWidth(0), 91);
+    QCOMPARE(w->sgAnimSequence->columnCount(), 5);
+    QVERIFY(w.Prompter.Messages.isEmpty());
+}
+
+void TestMainWindow::hintLine_data()
+{
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short and long") << "Open|Open a CTP Sprite File" << "Open a CTP Sprite File";
+    QTest::newRow("no bar") << "Hide or Show the file list" << "Hide or Show the file list";
+    QTest::newRow("two bars") << "a|b|c" << "b|c";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestMainWindow::hintLine()
+{
+    QFETCH(QString, hint);
+    QFETCH(QString, shown);
+    TWindow w;
+    w->SetHint("something else");
+    QStatusTipEvent tip(hint);
+    QApplication::sendEvent(w->lbAnim, &tip);
+    QCOMPARE(w->StatusPanelText(3), shown);
+    // The other panels stay in view: no temporary message covers them.
+    QVERIFY(w->StatusBar->currentMessage().isEmpty());
+    QCOMPARE(w->StatusPanelText(0), QString("FileName"));
+}
+
+void TestMainWindow::menuHintsReachTheStatusBar()
+{
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    // A highlighted menu item sends its hint to the menu bar that opened it.
+    w->aFileOpen->showStatusText(w->menuBar());
+    QCOMPARE(w->StatusPanelText(3), QString("Open a CTP Sprite File"));
+    emit w->menuBar()->hovered(w->miFile->menuAction());
+    QCOMPARE(w->StatusPanelText(3), QString("Open, save, import, export, etc."));
+}
+
+void TestMainWindow::noToolTips()
+{
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    QWidget *button = w->ToolBar1->widgetForAction(w->aFileOpen);
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    // The window swallows the event before the button can show a tip.
+    QVERIFY(w->eventFilter(button, &tip));
+}
+
+void TestMainWindow::fileListToggle()
+{
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    const int optionsLeft = w->pOptions->x();
+    w->aViewFileList->trigger();
+    QVERIFY(!w->FShowFileList);
+    QVERIFY(w->pFileList->isHidden());
+    QVERIFY(w->Splitter1->isHidden());
+    QVERIFY(!w->tbViewFileList->isChecked());
+    QVERIFY(!w->miViewFileList->isChecked());
+    QCOMPARE(w->FileListWidth(), 145);  // kept while hidden
+    QTRY_COMPARE(w->pOptions->x(), 0);
+    w->aViewFileList->trigger();
+    QVERIFY(w->FShowFileList);
+    QVERIFY(!w->pFileList->isHidden());
+    QVERIFY(!w->Splitter1->isHidden());
+    QVERIFY(w->tbViewFileList->isChecked());
+    QVERIFY(w->miViewFileList->isChecked());
+    QTRY_COMPARE(w->pOptions->x(), optionsLeft);
+    QCOMPARE(w->pFileList->x(), 0);
+    QCOMPARE(w->Splitter1->x(), 145);
+}
+
+void TestMainWindow::paneToggleButtons()
+{
+    TWindow w;
+    QCOMPARE(w->ToggleGlyphIndex(w->tbShowHideAnimDetail), 1);
+    QCOMPARE(w->ToggleGlyphIndex(w->tbShowHideSpriteFramesList), 0);
+    w->tbShowHideAnimDetail->click();
+    QVERIFY(w->pAnimationInfo->isHidden());
+    QCOMPARE(w->ToggleGlyphIndex(w->tbShowHideAnimDetail), 0);
+    w->tbShowHideAnimDetail->click();
+    QVERIFY(!w->pAnimationInfo->isHidden());
+
+    auto *layout = w->pActionList->layout();
+    w->tbShowHideSpriteFramesList->click();
+    QVERIFY(!w->lbSpriteFrames->isHidden());
+    QCOMPARE(w->ToggleGlyphIndex(w->tbShowHideSpriteFramesList), 1);
+    // The toggle strip sits at the bottom of the shared space, just above the
+    // step tool bar.
+    QCOMPARE(layout->indexOf(w->pShowHideSpriteFramesList) + 1, layout->indexOf(w->pAnimToolBar));
+    w->tbShowHideSpriteFramesList->click();
+    QVERIFY(w->lbSpriteFrames->isHidden());
+    QVERIFY(!w->sgAnimSequence->isHidden());
+    QCOMPARE(layout->indexOf(w->pShowHideSpriteFramesList), layout->indexOf(w->pShowAnimInfo) + 1);
+}
+
+void TestMainWindow::splittersKeepMinimumWidths_data()
+{
+    QTest::addColumn<int>("splitter");
+    QTest::addColumn<int>("drag");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("file list narrower") << 1 << -100 << 140;
+    QTest::newRow("file list wider") << 1 << 30 << 175;
+    QTest::newRow("settings narrower") << 2 << -20 << 157;
+    QTest::newRow("settings wider") << 2 << 13 << 170;
+    QTest::newRow("animation narrower") << 3 << -500 << 166;
+    QTest::newRow("animation wider") << 3 << 4 << 170;
+}
+
+void TestMainWindow::splittersKeepMinimumWidths()
+{
+    QFETCH(int, splitter);
+    QFETCH(int, drag);
+    QFETCH(int, expected);
+    TWindow w;
+    TSplitterBar *bars[3] = {w->Splitter1, w->Splitter2, w->Splitter3};
+    bars[splitter - 1]->DragBy(drag);
+    const int widths[3] = {w->FileListWidth(), w->SettingPaneWidth(), w->AnimListWidth()};
+    const int defaults[3] = {145, 157, 166};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(widths[i], i == splitter - 1 ? expected : defaults[i]);
+    for (TSplitterBar *bar : bars)
+        QCOMPARE(bar->width(), 3);
+}
+
+void TestMainWindow::uncaughtFailureEndsInErrorBox()
+{
+    // A failure that a handler does not catch shows its message in an error
+    // box; the program goes on.
+    TWindow w;
+    QAction probe("probe");
+    QObject::connect(&probe, &QAction::triggered, w.Form.get(),
+                     [&] { Guarded([] { throw EListError(-1); }); });
+    probe.trigger();
+    QCOMPARE(w.Prompter.Messages.size(), 1);
+    QCOMPARE(w.Prompter.Messages[0].Text, QString("List index out of bounds (-1)"));
+    QCOMPARE(w.Prompter.Messages[0].Type, TMsgDlgType::mtError);
+    QCOMPARE(MsgDlgCaption(w.Prompter.Messages[0].Type), QString("Error"));
+    QCOMPARE(ExceptionMessage(std::make_exception_ptr(std::bad_alloc())), QString("Out of memory"));
+    QCOMPARE(ExceptionMessage(std::make_exception_ptr(42)), QString("Unknown error"));
+
+    // The application object is the last net under event handlers.
+    struct TThrowing : QObject {
+        bool event(QEvent *) override { throw EReadError(); }
+    } throwing;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&throwing, &event);
+    QCOMPARE(w.Prompter.Messages.size(), 2);
+    QCOMPARE(w.Prompter.Messages[1].Text, QString("Stream read error"));
+}
+
+void TestMainWindow::aboutBoxIsCreatedOnceAndReadsOnce()
+{
+    int reads = 0;
+    SetVersionInfoReader([&reads] {
+        ++reads;
+        TVersionInfo info;
+        info.Major = 1;
+        info.Minor = 2;
+        info.Release = 3;
+        info.Build = 4;
+        info.ProductName = "Product";
+        return info;
+    });
+    TWindow w;
+    QCOMPARE(AboutBox, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                static_cast<QDialog *>(modal)->accept();
+        });
+        w->aHelpAbout->trigger();
+    }
+    QVERIFY(AboutBox);
+    QCOMPARE(AboutBox->parent(), w.Form.get());
+    QCOMPARE(reads, 1);
+    QCOMPARE(AboutBox->Version->text(), QString("Version :1.2.3.4"));
+    QCOMPARE(AboutBox->Copyright->text(), QString("Copyright:  "));
+    w->FormDestroy();
+    QCOMPARE(AboutBox, nullptr);
+    SetVersionInfoReader(nullptr);
+}
+
+void TestMainWindow::aboutTexts()
+{
+    // The program's own version data, generated at build time.
+    TAboutBox box;
+    const TVersionInfo info = ProgramVersionInfo();
+    QCOMPARE(box.windowTitle(), QString("About"));
+    QCOMPARE(box.ProductName->text(), QString("Kavrin"));
+    QCOMPARE(box.Version->text(), TAboutBox::VersionText(info));
+    QVERIFY(box.Version->text().startsWith("Version :1.0.0."));
+    QCOMPARE(box.Copyright->text(), "Copyright:  " + info.LegalCopyright);
+    QVERIFY(!info.LegalCopyright.isEmpty());
+    QCOMPARE(box.Comments->text(), info.Comments);
+    QCOMPARE(box.OKButton->text(), QString("OK"));
+    QVERIFY(box.OKButton->isDefault());
+}
+
+void TestMainWindow::exitClosesTheWindow()
+{
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    w->aFileExit->trigger();
+    QVERIFY(!w->isVisible());
+}
+
+// The program's own application object, whose notify() is the last net
+// under every event handler.
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_mainwindow.moc"
