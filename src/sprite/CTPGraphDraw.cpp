@@ -44,9 +44,10 @@ namespace {
 
 // A painter provides
 //   static constexpr bool Paints0B, PaintsColour, PaintsShadow, PaintsFeather;
-//   void Run0B(x), Colour(x, word), Shadow(x), Feather(x, alpha, word);
-// for columns 0 <= x < Width of the target line; PaintsColour false also
-// means that $EC ends the row at once.
+//   void Run0B(x, n), Colours(x, words, n), Shadows(x, n), Feather(x, alpha, word);
+// where the n pixels from column x all lie on the target line
+// (0 <= x, x + n <= Width); PaintsColour false also means that $EC ends the
+// row at once.
 template <class TPainter>
 void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t Width, TPainter &Painter)
 {
@@ -67,9 +68,10 @@ void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t 
         case 0x0B:
         case 0xFB:
             if constexpr (TPainter::Paints0B) {
+                const std::int64_t start = std::max<std::int64_t>(x, 0);
                 const std::int64_t end = std::min<std::int64_t>(x + length, Width);
-                for (std::int64_t p = std::max<std::int64_t>(x, 0); p < end; ++p)
-                    Painter.Run0B(p);
+                if (start < end)
+                    Painter.Run0B(start, end - start);
             }
             if (tag == 0xFB)
                 return;
@@ -84,8 +86,8 @@ void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t 
                 // Only the words whose pixels lie on the line are looked at.
                 const std::int64_t first = std::clamp<std::int64_t>(-x, 0, std::int64_t(present));
                 const std::int64_t last = std::clamp<std::int64_t>(Width - x, 0, std::int64_t(present));
-                for (std::int64_t k = first; k < last; ++k)
-                    Painter.Colour(x + k, words[i + std::size_t(k)]);
+                if (first < last)
+                    Painter.Colours(x + first, words + i + std::size_t(first), last - first);
             }
             if (present < length)
                 return; // the row's words ran out
@@ -98,9 +100,10 @@ void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t 
         case 0xED:
         case 0xFE:
             if constexpr (TPainter::PaintsShadow) {
+                const std::int64_t start = std::max<std::int64_t>(x, 0);
                 const std::int64_t end = std::min<std::int64_t>(x + length, Width);
-                for (std::int64_t p = std::max<std::int64_t>(x, 0); p < end; ++p)
-                    Painter.Shadow(p);
+                if (start < end)
+                    Painter.Shadows(start, end - start);
             }
             if (tag == 0xED || tag == 0xFE)
                 return;
@@ -127,16 +130,35 @@ void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t 
 
 // ---- Painters on a surface -------------------------------------------------
 
-struct TSurfaceLine {
+// Per-pixel painting on a surface; a painter defines Colour(x, word) and
+// Shadow(x) and inherits the run forms.
+template <class TSelf> struct TSurfaceLine {
     TDrawSurface &Canvas;
     std::int64_t Y;
     std::uint8_t Mode;
     TColor Background(std::int64_t X) const { return Canvas.GetPixel(X, Y); }
     void Paint(std::int64_t X, TColor Color) const { Canvas.SetPixel(X, Y, Color); }
     TColor ColourOf(std::uint16_t Word) const { return Color16ToColor(Word, Mode); }
+
+    void Run0B(std::int64_t, std::int64_t) {}
+    void Colours(std::int64_t X, const std::uint16_t *Words, std::int64_t N)
+    {
+        for (std::int64_t k = 0; k < N; ++k)
+            static_cast<TSelf *>(this)->Colour(X + k, Words[k]);
+    }
+    void Shadows(std::int64_t X, std::int64_t N)
+    {
+        for (std::int64_t k = 0; k < N; ++k)
+            static_cast<TSelf *>(this)->Shadow(X + k);
+    }
+    void Colour(std::int64_t, std::uint16_t) {}
+    void Shadow(std::int64_t) {}
+    void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
 };
 
-void PaintShadowOnSurface(const TSurfaceLine &Line, std::int64_t X, TColor ShadowColor, std::uint8_t ShadowMode)
+template <class TSelf>
+void PaintShadowOnSurface(const TSurfaceLine<TSelf> &Line, std::int64_t X, TColor ShadowColor,
+                          std::uint8_t ShadowMode)
 {
     switch (ShadowMode) {
     case 0:
@@ -153,80 +175,114 @@ void PaintShadowOnSurface(const TSurfaceLine &Line, std::int64_t X, TColor Shado
     }
 }
 
-struct TCombinedPainter : TSurfaceLine {
+struct TCombinedPainter : TSurfaceLine<TCombinedPainter> {
     TColor ShadowColor;
     std::uint8_t ShadowMode;
     static constexpr bool Paints0B = true, PaintsColour = true, PaintsShadow = true, PaintsFeather = true;
-    void Run0B(std::int64_t X) { Paint(X, ShadowColor); }
+    void Run0B(std::int64_t X, std::int64_t N)
+    {
+        for (std::int64_t k = 0; k < N; ++k)
+            Paint(X + k, ShadowColor);
+    }
     void Colour(std::int64_t X, std::uint16_t W) { Paint(X, ColourOf(W)); }
     void Shadow(std::int64_t X) { PaintShadowOnSurface(*this, X, ShadowColor, ShadowMode); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Paint(X, BlendColor(Background(X), ColourOf(W), A)); }
 };
 
-struct TPixelsPainter : TSurfaceLine {
+struct TPixelsPainter : TSurfaceLine<TPixelsPainter> {
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Run0B(std::int64_t) {}
     void Colour(std::int64_t X, std::uint16_t W) { Paint(X, ColourOf(W)); }
-    void Shadow(std::int64_t) {}
     void Feather(std::int64_t X, std::uint8_t, std::uint16_t W) { Paint(X, ColourOf(W)); }
 };
 
-struct TTransparencyMaskPainter : TSurfaceLine {
+struct TTransparencyMaskPainter : TSurfaceLine<TTransparencyMaskPainter> {
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Run0B(std::int64_t) {}
     void Colour(std::int64_t X, std::uint16_t) { Paint(X, 0xFFFFFF); }
-    void Shadow(std::int64_t) {}
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t) { Paint(X, TColor(A) * 0x010101u); }
 };
 
-struct TMaskPainter : TSurfaceLine {
+struct TMaskPainter : TSurfaceLine<TMaskPainter> {
     TColor MaskColor;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Run0B(std::int64_t) {}
     void Colour(std::int64_t X, std::uint16_t) { Paint(X, MaskColor); }
-    void Shadow(std::int64_t) {}
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t) { Paint(X, BlendColor(Background(X), MaskColor, A)); }
 };
 
-struct TMaskedPixelsPainter : TSurfaceLine {
+struct TMaskedPixelsPainter : TSurfaceLine<TMaskedPixelsPainter> {
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Run0B(std::int64_t) {}
     void Colour(std::int64_t X, std::uint16_t W) { Paint(X, ColourOf(W)); }
-    void Shadow(std::int64_t) {}
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Paint(X, BlendColor(Background(X), ColourOf(W), A)); }
 };
 
-struct TShadowPainter : TSurfaceLine {
+struct TShadowPainter : TSurfaceLine<TShadowPainter> {
     TColor ShadowColor;
     std::uint8_t ShadowMode;
     static constexpr bool Paints0B = false, PaintsColour = false, PaintsShadow = true, PaintsFeather = false;
-    void Run0B(std::int64_t) {}
-    void Colour(std::int64_t, std::uint16_t) {}
     void Shadow(std::int64_t X) { PaintShadowOnSurface(*this, X, ShadowColor, ShadowMode); }
-    void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
 };
 
 // ---- Painters into an array ------------------------------------------------
+
+// The pixel of a colour word, alpha 0; the same as Color16ToRGBQuad, with the
+// layout fixed so that a run's loop has no branch and can be vectorised.
+template <bool Layout1> constexpr TRGBQuad QuadOf(std::uint16_t V)
+{
+    const TRGBQuad v = V;
+    if constexpr (Layout1)
+        return (v & 0xF800u) << 8 | (v << 5 & 0xF800u) | (v << 3 & 0xF8u);
+    else
+        return (v & 0x7C00u) << 9 | (v << 6 & 0xF800u) | (v << 3 & 0xF8u);
+}
+static_assert(QuadOf<true>(0xFFDF) == Color16ToRGBQuad(0xFFDF, 1) && QuadOf<true>(0x0841) == Color16ToRGBQuad(0x0841, 1));
+static_assert(QuadOf<false>(0xFFFF) == Color16ToRGBQuad(0xFFFF, 0) && QuadOf<false>(0x0421) == Color16ToRGBQuad(0x0421, 0));
+
+template <bool Layout1>
+void PutColours(TRGBQuad *To, const std::uint16_t *Words, std::int64_t N, TRGBQuad AlphaBits)
+{
+    for (std::int64_t k = 0; k < N; ++k)
+        To[k] = QuadOf<Layout1>(Words[k]) | AlphaBits;
+}
+
+inline void PutColours(TRGBQuad *To, const std::uint16_t *Words, std::int64_t N, std::uint8_t Mode, std::uint8_t Alpha)
+{
+    if (Mode == 1)
+        PutColours<true>(To, Words, N, TRGBQuad(Alpha) << 24);
+    else
+        PutColours<false>(To, Words, N, TRGBQuad(Alpha) << 24);
+}
 
 struct TArrayLine {
     TRGBQuad *Row;
     std::uint8_t Mode;
     TRGBQuad ColourOf(std::uint16_t Word, std::uint8_t Alpha) const { return Color16ToRGBQuadAlpha(Word, Mode, Alpha); }
+    void Run0B(std::int64_t, std::int64_t) {}
+    void Colours(std::int64_t, const std::uint16_t *, std::int64_t) {}
+    void Shadows(std::int64_t, std::int64_t) {}
+    void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
 };
 
 struct TCombinedArrayPainter : TArrayLine {
     TRGBQuad Shadow0; // the shadow colour as a pixel, alpha 0
     std::uint8_t ShadowMode;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = true, PaintsFeather = true;
-    void Run0B(std::int64_t) {}
-    void Colour(std::int64_t X, std::uint16_t W) { Row[X] = ColourOf(W, 255); }
-    void Shadow(std::int64_t X)
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 255); }
+    void Shadows(std::int64_t X, std::int64_t N)
     {
+        TRGBQuad *p = Row + X;
         switch (ShadowMode) {
-        case 0: Row[X] = Shadow0; break;
-        case 1: Row[X] = BlendRGBQuad(Row[X], Shadow0, 127); break;
-        case 2: Row[X] ^= 0x00FFFFFFu; break;
-        default: break;
+        case 0:
+            std::fill_n(p, N, Shadow0);
+            break;
+        case 1:
+            for (std::int64_t k = 0; k < N; ++k)
+                p[k] = BlendRGBQuad(p[k], Shadow0, 127);
+            break;
+        case 2:
+            for (std::int64_t k = 0; k < N; ++k)
+                p[k] ^= 0x00FFFFFFu;
+            break;
+        default:
+            break;
         }
     }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Row[X] = ColourOf(W, A); }
@@ -234,18 +290,14 @@ struct TCombinedArrayPainter : TArrayLine {
 
 struct TPixelsArrayPainter : TArrayLine {
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Run0B(std::int64_t) {}
-    void Colour(std::int64_t X, std::uint16_t W) { Row[X] = ColourOf(W, 0); }
-    void Shadow(std::int64_t) {}
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 0); }
     void Feather(std::int64_t X, std::uint8_t, std::uint16_t W) { Row[X] = ColourOf(W, 0); }
 };
 
 struct TMaskArrayPainter : TArrayLine {
     TRGBQuad Mask0; // the mask colour as a pixel, alpha 0
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Run0B(std::int64_t) {}
-    void Colour(std::int64_t X, std::uint16_t) { Row[X] = Mask0; }
-    void Shadow(std::int64_t) {}
+    void Colours(std::int64_t X, const std::uint16_t *, std::int64_t N) { std::fill_n(Row + X, N, Mask0); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t)
     {
         Row[X] = (BlendRGBQuad(Row[X], Mask0, A) & 0x00FFFFFFu) | TRGBQuad(A) << 24;
@@ -254,19 +306,14 @@ struct TMaskArrayPainter : TArrayLine {
 
 struct TMaskedPixelsArrayPainter : TArrayLine {
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Run0B(std::int64_t) {}
-    void Colour(std::int64_t X, std::uint16_t W) { Row[X] = ColourOf(W, 255); }
-    void Shadow(std::int64_t) {}
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 255); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Row[X] = ColourOf(W, A); }
 };
 
 struct TShadowArrayPainter : TArrayLine {
     TRGBQuad Shadow0;
     static constexpr bool Paints0B = false, PaintsColour = false, PaintsShadow = true, PaintsFeather = false;
-    void Run0B(std::int64_t) {}
-    void Colour(std::int64_t, std::uint16_t) {}
-    void Shadow(std::int64_t X) { Row[X] = Shadow0; }
-    void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
+    void Shadows(std::int64_t X, std::int64_t N) { std::fill_n(Row + X, N, Shadow0); }
 };
 
 // ---- One row onto a target ---------------------------------------------------

@@ -76,15 +76,18 @@ constexpr std::uint8_t BlendByte(std::uint8_t Back, std::uint8_t Fore, std::uint
 
 namespace MiscColorsDetail {
 // Blends bytes 0, 1 and 2 and keeps byte 3 of Back; both 32-bit forms blend
-// this way since every byte is blended by itself.
+// this way since every byte is blended by itself. Bytes 0 and 2 are blended
+// together in two 16-bit lanes, byte 1 on its own; each lane's sum is at most
+// 255 * 255, and (s + 1 + (s >> 8)) >> 8 is s div 255 for every such sum, so
+// the result is exactly BlendByte's, without a division.
 constexpr std::uint32_t BlendLowBytes(std::uint32_t Back, std::uint32_t Fore, std::uint8_t Alpha)
 {
-    std::uint32_t result = Back & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8)
-        result |= std::uint32_t(BlendByte(static_cast<std::uint8_t>(Back >> shift),
-                                          static_cast<std::uint8_t>(Fore >> shift), Alpha))
-                  << shift;
-    return result;
+    const std::uint32_t a = Alpha, na = 255u - Alpha;
+    const std::uint32_t rb = (Back & 0x00FF00FFu) * na + (Fore & 0x00FF00FFu) * a;
+    const std::uint32_t g = (Back >> 8 & 0xFFu) * na + (Fore >> 8 & 0xFFu) * a;
+    const std::uint32_t rbDiv = ((rb + 0x00010001u + (rb >> 8 & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    const std::uint32_t gDiv = ((g + 1u + (g >> 8)) >> 8) & 0xFFu;
+    return (Back & 0xFF000000u) | rbDiv | gDiv << 8;
 }
 } // namespace MiscColorsDetail
 

@@ -123,3 +123,28 @@ TEST(MemorySurface, TooLargeIsOutOfMemoryNotACrash)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Blending, WordBlendsEqualTheByteRuleForEveryByteAndAlpha)
+{
+    // The word blends compute all three bytes at once; check them against the
+    // rule itself, with a different value in each byte.
+    for (unsigned alpha = 0; alpha < 256; ++alpha)
+        for (unsigned back = 0; back < 256; ++back)
+            for (unsigned fore = 0; fore < 256; ++fore) {
+                const unsigned b[3] = {back, 255 - back, back ^ 0x5A};
+                const unsigned f[3] = {fore, fore ^ 0xA5, 255 - fore};
+                const TColor backWord = b[0] | b[1] << 8 | b[2] << 16 | 0xC3000000u;
+                const TColor foreWord = f[0] | f[1] << 8 | f[2] << 16 | 0x3C000000u;
+                TColor want = 0xC3000000u;
+                for (int i = 0; i < 3; ++i)
+                    want |= ((f[i] * alpha + b[i] * (255 - alpha)) / 255) << (8 * i);
+                if (BlendColor(backWord, foreWord, std::uint8_t(alpha)) != want ||
+                    BlendRGBQuad(backWord, foreWord, std::uint8_t(alpha)) != want) {
+                    FAIL() << std::hex << backWord << " " << foreWord << " " << alpha;
+                }
+            }
+}
+
+} // namespace
