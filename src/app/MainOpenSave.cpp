@@ -1,11 +1,177 @@
 // The main window: opening and saving sprite files, and the file list.
 #include "MainUnit.h"
 
-void TMainForm::WireOpenSaveEvents() {}
+#include "AnimGridLogic.h"
+#include "CTPSpriteUnit.h"
+#include "FileListBox.h"
 
-void TMainForm::OpenSpriteFile(const QString &) {}
-void TMainForm::aFileOpenExecute(QObject *) {}
-void TMainForm::aFileSaveExecute(QObject *) {}
-void TMainForm::aFileOpenDirExecute(QObject *) {}
-void TMainForm::FileListBoxDblClick(QObject *) {}
-void TMainForm::FileListBoxKeyPress(QObject *, QChar &) {}
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+
+namespace {
+
+const QString SpriteFilter = QStringLiteral("Civ:CTP/CTP2 SpriteFile (*.spr)|*.spr|All files (*.*)|*.*");
+const QString SpriteExt = QStringLiteral("spr");
+
+std::string NativePath(const QString &FileName)
+{
+    return QFile::encodeName(FileName).toStdString();
+}
+
+} // namespace
+
+void TMainForm::WireOpenSaveEvents()
+{
+    FileListBox->OnDblClick = [this] { FileListBoxDblClick(FileListBox); };
+    FileListBox->OnKeyPress = [this](QChar &Key) { FileListBoxKeyPress(FileListBox, Key); };
+}
+
+void TMainForm::CopyIntoSprite(const TCTPSpriteFile &Source)
+{
+    // A copy that fails half-way must leave the sprite on show as it was:
+    // keep a copy of it and put it back.
+    TCTPSpriteFile previous;
+    previous.Assign(*FSpriteFile);
+    try {
+        FSpriteFile->Assign(Source);
+    } catch (...) {
+        FSpriteFile->Assign(previous);
+        throw;
+    }
+}
+
+void TMainForm::OpenSpriteFile(const QString &FileName)
+{
+    if (FileName.isEmpty())
+        return;
+    // Remembered before reading, also when reading fails.
+    FFileName = QFileInfo(FileName).fileName();
+    {
+        auto loaded = std::make_unique<TCTPSpriteFile>();
+        QString failure;
+        try {
+            loaded->LoadFromFile(NativePath(FileName));
+        } catch (const EInvalidSpriteFile &e) {
+            failure = QString::fromStdString(e.Message());
+        } catch (...) {
+            failure = QStringLiteral("Unknown error");
+        }
+        if (!failure.isNull()) {
+            ShowMessageBox(QStringLiteral("Error loading SpriteFile \"%1\"\r\n%2").arg(FileName, failure),
+                           TMsgDlgType::mtWarning, mbOK);
+            return;
+        }
+        CopyIntoSprite(*loaded);
+    }
+
+    {
+        const QSignalBlocker blocker(lbAnim);
+        lbAnim->clear();
+    }
+    SetStatusPanelText(0, FFileName);
+    SetStatusPanelText(1, QStringLiteral("Ver.: ") + QString::fromStdString(FSpriteFile->GetVersionString()));
+
+    const TAnimList list = BuildAnimList(*FSpriteFile);
+    {
+        const QSignalBlocker blocker(lbAnim);
+        for (const TAnimListEntry &entry : list.Entries) {
+            auto *item = new QListWidgetItem(entry.Caption, lbAnim);
+            item->setData(Qt::UserRole, entry.AnimIndex);
+        }
+        FVictoryDeathIndex = list.VictoryDeathIndex;
+        if (!list.Entries.empty())
+            lbAnim->setCurrentRow(0);
+    }
+    if (!list.Entries.empty()) {
+        ShowAnim(FSpriteFile->GetAnim(static_cast<std::uint32_t>(list.Entries.front().AnimIndex)));
+    } else {
+        // No block has frames: the empty Move block is on show, and the panel
+        // no longer shows the previous sprite's values.
+        ShowAnim(&FSpriteFile->MoveAnim());
+        ClearAnimPanel();
+    }
+    FillFooterList();
+    SetZoom(FZoom);
+    ShowFrame(0);
+}
+
+void TMainForm::aFileOpenExecute(QObject *)
+{
+    OpenDialog.Kind = TFileDialogRequest::fdOpen;
+    OpenDialog.InitialDir = FSpriteDir;
+    OpenDialog.Filter = SpriteFilter;
+    OpenDialog.DefaultExt = SpriteExt;
+    OpenDialog.Title = QStringLiteral("Open Sprite File");
+    if (!Prompter().ExecuteFileDialog(OpenDialog))
+        return;
+    const QString chosen = OpenDialog.FileName;
+    OpenSpriteFile(chosen);
+    if (!FAlwaysUseDefaultDirs)
+        FSpriteDir = QFileInfo(chosen).absolutePath();
+    if (FUseSameDir)
+        FileListBox->ApplyFilePath(FSpriteDir);
+}
+
+void TMainForm::aFileSaveExecute(QObject *)
+{
+    // What the grids show is what gets saved: a typed value still pending in
+    // either grid is stored first.
+    CommitPendingStepCells();
+    SaveDialog.Kind = TFileDialogRequest::fdSave;
+    SaveDialog.Title = QStringLiteral("Save Sprite File");
+    SaveDialog.InitialDir = FSpriteDir;
+    SaveDialog.FileName = FFileName;
+    SaveDialog.DefaultExt = SpriteExt;
+    SaveDialog.Filter = SpriteFilter;
+    SaveDialog.FilterIndex = 1;
+    if (!Prompter().ExecuteFileDialog(SaveDialog))
+        return;
+    const QString chosen = SaveDialog.FileName;
+    FSpriteFile->SaveToFile(NativePath(chosen));
+    if (!FAlwaysUseDefaultDirs) {
+        FSpriteDir = QFileInfo(chosen).absolutePath();
+        if (!FSpriteDir.endsWith(QLatin1Char('/')))
+            FSpriteDir += QLatin1Char('/');
+    }
+    // Re-read the listed directory so that a new file shows, keeping the
+    // selection and the scroll position.
+    const QString selected = FileListBox->FileName();
+    const int top = FileListBox->TopIndex();
+    FileListBox->Reread();
+    FileListBox->SetTopIndex(top);
+    FileListBox->ApplyFilePath(selected);
+}
+
+void TMainForm::aFileOpenDirExecute(QObject *)
+{
+    QString directory = FFileListDir;
+    try {
+        if (Prompter().SelectDirectory(QStringLiteral("Open Directory"), directory)) {
+            // A directory typed into the chooser that does not exist yet is
+            // created.
+            if (!QDir(directory).exists() && !QDir().mkpath(directory))
+                throw EFCreateError(NativePath(directory));
+            FileListBox->ApplyFilePath(directory);
+            FFileListDir = directory;
+        }
+    } catch (...) {
+        if (FUseSameDir)
+            FSpriteDir = FFileListDir;
+        throw;
+    }
+    if (FUseSameDir)
+        FSpriteDir = FFileListDir;
+}
+
+void TMainForm::FileListBoxDblClick(QObject *)
+{
+    OpenSpriteFile(FileListBox->FileName());
+}
+
+void TMainForm::FileListBoxKeyPress(QObject *, QChar &Key)
+{
+    if (Key.unicode() == 13 || Key.unicode() == 32)
+        OpenSpriteFile(FileListBox->FileName());
+}

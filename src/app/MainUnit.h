@@ -487,6 +487,9 @@ private:
     // ---- Settings internals (MainSettings.cpp) ----
 
     // ---- Opening and saving internals (MainOpenSave.cpp) ----
+    // Copies Source into the window's sprite; when the copy fails the sprite
+    // is put back as it was and the failure goes on to the caller.
+    void CopyIntoSprite(const TCTPSpriteFile &Source);
 
     // ---- Frame view internals (MainView.cpp) ----
 
@@ -495,12 +498,29 @@ private:
     // ---- Single-frame saves internals (MainFrameSaves.cpp) ----
 
     // ---- Animation panel internals (MainAnimPanel.cpp) ----
+    class TTableGridCells *FHeadGridCells = nullptr;  // owned by sgHeadings
+    std::shared_ptr<class THeadingGridLogic> FHeadLogic;
+    // The heading grid's logic, working on the block on show.
+    THeadingGridLogic &HeadingLogic();
+    // Empties the heading grid, the number edits and the type list.
+    void ClearAnimPanel();
 
     // ---- Step editing internals (MainSteps.cpp) ----
+    class TTableGridCells *FStepGridCells = nullptr;  // owned by sgAnimSequence
+    std::shared_ptr<class TStepGridLogic> FStepLogic;
+    // The step grid's logic, working on the block on show.
+    TStepGridLogic &StepLogic();
+    // Stores the values typed into either grid and not yet stored, as
+    // leaving the grids does.
+    void CommitPendingStepCells();
 
     // ---- Footer internals (MainFooter.cpp) ----
 
     // ---- Export internals (MainExport.cpp) ----
 
     // ---- Options internals (MainOptions.cpp) ----
+    // The reset of the options dialog: erases the five settings sections,
+    // reads the settings other than the directories again and hands the
+    // dialog the values it then shows.
+    struct TOptionsResetValues ResetOptionsSettings();
 };

@@ -15,12 +15,10 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (FOwner->CanEdit) {
-            const int col = FOwner->FMapping == TTableGridCells::gmHeaded ? index.column() + 1 : index.column();
-            const int row = FOwner->FMapping == TTableGridCells::gmHeaded ? index.row() + 1 : index.row();
-            if (!FOwner->CanEdit(col, row))
-                return nullptr;
-        }
+        if (FOwner->IsFixed(index.column(), index.row()))
+            return nullptr;
+        if (FOwner->CanEdit && !FOwner->CanEdit(index.column(), index.row()))
+            return nullptr;
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (editor != nullptr) {
             FEditorIndex = index;
@@ -75,8 +73,8 @@ private:
     QPersistentModelIndex FRefused;
 };
 
-TTableGridCells::TTableGridCells(QTableWidget *table, TMapping mapping)
-    : QObject(table), FTable(table), FMapping(mapping)
+TTableGridCells::TTableGridCells(QTableWidget *table, int fixedRows, int fixedCols)
+    : QObject(table), FTable(table), FFixedRows(fixedRows), FFixedCols(fixedCols)
 {
     FDelegate = new TTableGridDelegate(this);
     FTable->setItemDelegate(FDelegate);
@@ -99,92 +97,65 @@ TTableGridCells::~TTableGridCells()
 
 int TTableGridCells::RowCount() const
 {
-    return FTable->rowCount() + (FMapping == gmHeaded ? 1 : 0);
+    return FTable->rowCount();
 }
 
 void TTableGridCells::SetRowCount(int rows)
 {
     ++FSilent;
     const QSignalBlocker blocker(FTable);
-    FTable->setRowCount(FMapping == gmHeaded ? qMax(0, rows - 1) : qMax(0, rows));
+    const int old = FTable->rowCount();
+    FTable->setRowCount(qMax(0, rows));
+    // New rows get their fixed cells.
+    for (int r = old; r < FTable->rowCount(); ++r)
+        for (int c = 0; c < FTable->columnCount(); ++c)
+            if (IsFixed(c, r))
+                SetCell(c, r, QString());
     --FSilent;
 }
 
 QString TTableGridCells::Cell(int col, int row) const
 {
-    if (FMapping == gmHeaded) {
-        if (row == 0) {
-            const QTableWidgetItem *item = col >= 1 ? FTable->horizontalHeaderItem(col - 1) : nullptr;
-            return item != nullptr ? item->text() : QString();
-        }
-        if (col == 0) {
-            const QTableWidgetItem *item = FTable->verticalHeaderItem(row - 1);
-            return item != nullptr ? item->text() : QString();
-        }
-        --col;
-        --row;
-    }
     const QTableWidgetItem *item = FTable->item(row, col);
     return item != nullptr ? item->text() : QString();
 }
 
 void TTableGridCells::SetCell(int col, int row, const QString &text)
 {
-    const QSignalBlocker blocker(FTable);
-    if (FMapping == gmHeaded) {
-        if (row == 0) {
-            if (col >= 1 && col <= FTable->columnCount())
-                FTable->setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));
-            return;
-        }
-        if (col == 0) {
-            if (row - 1 < FTable->rowCount()) {
-                if (QTableWidgetItem *item = FTable->verticalHeaderItem(row - 1))
-                    item->setText(text);
-                else
-                    FTable->setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
-            }
-            return;
-        }
-        --col;
-        --row;
-    }
     if (row < 0 || row >= FTable->rowCount() || col < 0 || col >= FTable->columnCount())
         return;
-    if (QTableWidgetItem *item = FTable->item(row, col))
+    const QSignalBlocker blocker(FTable);
+    if (QTableWidgetItem *item = FTable->item(row, col)) {
         item->setText(text);
-    else
-        FTable->setItem(row, col, new QTableWidgetItem(text));
+        return;
+    }
+    auto *item = new QTableWidgetItem(text);
+    if (IsFixed(col, row)) {
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setBackground(FTable->palette().button());
+    }
+    FTable->setItem(row, col, item);
 }
 
 int TTableGridCells::CurrentCol() const
 {
     const QModelIndex index = FTable->currentIndex();
-    if (!index.isValid())
-        return FMapping == gmHeaded ? 1 : 0;
-    return index.column() + (FMapping == gmHeaded ? 1 : 0);
+    return index.isValid() ? index.column() : FFixedCols;
 }
 
 int TTableGridCells::CurrentRow() const
 {
     const QModelIndex index = FTable->currentIndex();
-    if (!index.isValid())
-        return -1;
-    return index.row() + (FMapping == gmHeaded ? 1 : 0);
+    return index.isValid() ? index.row() : -1;
 }
 
 void TTableGridCells::SetCurrent(int col, int row)
 {
     ++FSilent;
-    if (FMapping == gmHeaded) {
-        --col;
-        --row;
-    }
-    if (row < 0 || row >= FTable->rowCount() || col < 0 || col >= FTable->columnCount()) {
+    if (row < 0 || row >= FTable->rowCount() || col < 0 || col >= FTable->columnCount())
         FSelection->clear();
-    } else {
+    else
         FSelection->setCurrentIndex(FTable->model()->index(row, col), QItemSelectionModel::ClearAndSelect);
-    }
     --FSilent;
 }
 
@@ -220,16 +191,12 @@ void TTableGridCells::LeaveGrid()
     FInHandler = false;
 }
 
-void TTableGridCells::EditorCreated(QWidget *editor, int tableCol, int tableRow)
+void TTableGridCells::EditorCreated(QWidget *editor, int col, int row)
 {
     FEditor = editor;
     editor->installEventFilter(this);
-    if (OnEditorOpened) {
-        if (FMapping == gmHeaded)
-            OnEditorOpened(tableCol + 1, tableRow + 1);
-        else
-            OnEditorOpened(tableCol, tableRow);
-    }
+    if (OnEditorOpened)
+        OnEditorOpened(col, row);
 }
 
 void TTableGridCells::EditorDestroyed(QWidget *editor)
@@ -238,13 +205,13 @@ void TTableGridCells::EditorDestroyed(QWidget *editor)
         FEditor = nullptr;
 }
 
-bool TTableGridCells::AllowMove(int tableCol, int tableRow)
+bool TTableGridCells::AllowMove(int col, int row)
 {
+    if (IsFixed(col, row))
+        return false;
     if (!OnSelectCell || FInHandler)
         return true;
     FlushEditor();
-    const int col = FMapping == gmHeaded ? tableCol + 1 : tableCol;
-    const int row = FMapping == gmHeaded ? tableRow + 1 : tableRow;
     FInHandler = true;
     bool allowed = true;
     try {

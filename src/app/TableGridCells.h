@@ -3,10 +3,9 @@
 // (also inside the editor), a selection move that may be refused before it
 // happens, and leaving the grid.
 //
-// Two mappings: plain (grid cell (c, r) is table cell (c, r)) and headed, in
-// which grid row 0 is the horizontal header and grid column 0 the vertical
-// header, so that grid cell (c, r) is table cell (c - 1, r - 1). A headed
-// grid holding its title row alone has no table rows.
+// Grid cell (c, r) is table cell (c, r). The first FixedRows rows and
+// FixedCols columns are fixed cells (titles): never selected, never edited,
+// drawn like buttons.
 #pragma once
 
 #include "AnimGridLogic.h"
@@ -25,9 +24,7 @@ class TTableGridSelection;
 class TTableGridCells final : public QObject, public TGridCells {
     Q_OBJECT
 public:
-    enum TMapping { gmPlain, gmHeaded };
-
-    TTableGridCells(QTableWidget *table, TMapping mapping);
+    TTableGridCells(QTableWidget *table, int fixedRows, int fixedCols);
     ~TTableGridCells() override;
 
     // The events, in grid coordinates. Each may be left empty.
@@ -61,16 +58,18 @@ private:
     friend class TTableGridDelegate;
     friend class TTableGridSelection;
 
-    void EditorCreated(QWidget *editor, int tableCol, int tableRow);
+    void EditorCreated(QWidget *editor, int col, int row);
     void EditorDestroyed(QWidget *editor);
-    bool AllowMove(int tableCol, int tableRow);
+    bool AllowMove(int col, int row);
+    bool IsFixed(int col, int row) const { return row < FFixedRows || col < FFixedCols; }
     void FocusChanged(QWidget *old, QWidget *now);
     bool InsideTable(QWidget *widget) const;
     // Handles a key typed into the table or its editor; true drops it.
     bool FilterKey(QKeyEvent *event, bool inEditor);
 
     QTableWidget *FTable;
-    TMapping FMapping;
+    int FFixedRows;
+    int FFixedCols;
     TTableGridDelegate *FDelegate;
     TTableGridSelection *FSelection;
     QPointer<QWidget> FEditor;
