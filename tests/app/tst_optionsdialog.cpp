@@ -6,6 +6,7 @@
 
 #include "ColorComboBox.h"
 #include "ExtSpinEdit.h"
+#include "MainUnit.h"
 #include "PicturePreviewDialog.h"
 #include "Registry.h"
 #include "ScriptedPrompter.h"
@@ -24,6 +25,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -80,6 +85,19 @@ private slots:
     void registerAndUnregisterThroughTheRegistryRoutines();
     void registerWritesTheDesktopFiles();
     void picturePreviewPane();
+
+    void optionsCommandFillsTheDialogAndTakesOk();
+    void optionsCommandCancelChangesNothing();
+    void resetErasesTheFiveSections();
+    void failedApplyStepIsReportedAndTheRestRuns();
+
+private:
+    // A main window on a settings file in the temporary folder, with the
+    // test's dialog as the program's options dialog.
+    std::unique_ptr<TMainForm> MakeWindow(const QByteArray &ini = {});
+    // Runs the options command; While runs inside the shown dialog, then
+    // Close (OK or Cancel) is clicked.
+    void RunOptions(TMainForm &window, const std::function<void()> &While, QPushButton *Close);
 
 private:
     QTemporaryDir *FDir = nullptr;
@@ -682,6 +700,120 @@ void TestOptionsDialog::picturePreviewPane()
     QVERIFY(dialog.PreviewImage().isNull());
     dialog.ShowPreview(FDir->path());
     QVERIFY(dialog.PreviewImage().isNull());
+}
+
+std::unique_ptr<TMainForm> TestOptionsDialog::MakeWindow(const QByteArray &ini)
+{
+    if (!ini.isEmpty()) {
+        QFile file(FDir->filePath("kavrin.ini"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(ini);
+    }
+    OptionsForm = FForm;
+    auto window = std::make_unique<TMainForm>(TAppPaths::InFolder(FDir->path()), QStringList{"kavrin"});
+    FPrompter->Messages.clear();
+    return window;
+}
+
+void TestOptionsDialog::RunOptions(TMainForm &window, const std::function<void()> &While, QPushButton *Close)
+{
+    bool ran = false;
+    QTimer::singleShot(0, FForm, [&] {
+        ran = true;
+        While();
+        Close->click();
+    });
+    window.aFileOptionsExecute(nullptr);
+    QVERIFY(ran);
+}
+
+void TestOptionsDialog::optionsCommandFillsTheDialogAndTakesOk()
+{
+    auto window = MakeWindow();
+    TMainForm &w = *window;
+    w.FSpriteDir = "/s";
+    w.FImageDir = "/img";
+    w.FDiverseImageDirs = true;
+    w.FPixImageDir = "/img/pix";
+    w.FMaskImageDir = "/masks";
+    w.FShadowImageDir = "/img/shadow";
+    w.FRelativePaths = true;
+    w.FCustomBGColor = 0x123456;
+    w.FBGColor = 0x123456;
+    w.FShadowMode = 1;
+    w.FExportMode = 2;
+
+    RunOptions(w, [&] {
+        QCOMPARE(FForm->SpriteDir(), QStringLiteral("/s"));
+        QCOMPARE(FForm->ePixImageDir->text(), QStringLiteral("pix"));
+        QCOMPARE(FForm->eMaskImageDir->text(), QStringLiteral("../masks"));
+        QCOMPARE(FForm->cbBgColors->currentText(), QStringLiteral("Custom"));
+        QCOMPARE(FForm->ShadowMode(), quint8(1));
+        QVERIFY(FForm->rbTwoFiles->isChecked());
+        QCOMPARE(FForm->ProgramDir(), FDir->path());
+        FForm->SetSpriteDir("/new");
+        FForm->SetSHColor(0x0000FF);
+        FForm->SetExportMode(3);
+        FForm->SetRelativePaths(false);
+    }, FForm->btnOK);
+
+    QCOMPARE(w.FSpriteDir, QStringLiteral("/new"));
+    QCOMPARE(w.FPixImageDir, QStringLiteral("/img/pix"));
+    QCOMPARE(w.FShadowImageDir, QStringLiteral("/img/shadow"));
+    QCOMPARE(w.FBGColor, 0x123456u);
+    QCOMPARE(w.FCustomBGColor, 0x123456u);
+    QCOMPARE(w.FSHColor, 0x0000FFu);
+    QCOMPARE(w.FExportMode, quint8(3));
+    QVERIFY(!w.FRelativePaths);
+}
+
+void TestOptionsDialog::optionsCommandCancelChangesNothing()
+{
+    auto window = MakeWindow();
+    TMainForm &w = *window;
+    w.FSpriteDir = "/s";
+    w.FBGColor = 0x00FF00;
+    RunOptions(w, [&] {
+        FForm->SetSpriteDir("/changed");
+        FForm->SetBGColor(0xFFFFFF);
+    }, FForm->btnCancel);
+    QCOMPARE(w.FSpriteDir, QStringLiteral("/s"));
+    QCOMPARE(w.FBGColor, 0x00FF00u);
+}
+
+void TestOptionsDialog::resetErasesTheFiveSections()
+{
+    auto window = MakeWindow("[MainWindow]\nLeft=10\n[Preferences]\nShadowMode=2\n[Other]\nKeep=1\n"
+                             "[colors]\nBGColor=255\n[FileNameMask]\nMask=x\n[Directories]\nSpriteDir=/s\n");
+    TMainForm &w = *window;
+    w.FSpriteDir = "/s";
+    RunOptions(w, [&] {
+        FForm->btnReset->click();
+        QCOMPARE(FForm->SpriteDir(), FDir->path());
+        QVERIFY(!FForm->PersistentDirs());
+        QVERIFY(FForm->UseSameDir());
+    }, FForm->btnCancel);
+
+    QFile file(FDir->filePath("kavrin.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[Other]\nKeep=1\n"));
+    // The directories reach the window only through OK.
+    QCOMPARE(w.FSpriteDir, QStringLiteral("/s"));
+    QVERIFY(FPrompter->Messages.isEmpty());
+}
+
+void TestOptionsDialog::failedApplyStepIsReportedAndTheRestRuns()
+{
+    auto window = MakeWindow();
+    TMainForm &w = *window;
+    w.FUseSameDir = false;
+    w.FFileListDir = FDir->filePath("no such folder");
+    RunOptions(w, [&] { FForm->SetBGImageFileName("/media/absent/strip.bmp"); }, FForm->btnOK);
+    QCOMPARE(FPrompter->Messages.size(), 1);
+    QCOMPARE(FPrompter->Messages[0].Type, TMsgDlgType::mtError);
+    QVERIFY(FPrompter->Messages[0].Text.contains("no such folder"));
+    // The picture named in the dialog is kept although it is not there.
+    QCOMPARE(w.FBGImageFileName, QStringLiteral("/media/absent/strip.bmp"));
 }
 
 QTEST_MAIN(TestOptionsDialog)
