@@ -8,6 +8,7 @@
 #include "ExtSpinEdit.h"
 #include "FileListBox.h"
 #include "SplitterBar.h"
+#include "SpriteView.h"
 #include "StringsUnit.h"
 
 #include <QAction>
@@ -693,8 +694,7 @@ void TMainForm::CreatePanes()
     sbImage = new QScrollArea(central);
     sbImage->setWidgetResizable(false);
     sbImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    iSprite = new QWidget;
-    iSprite->resize(0, 0);
+    iSprite = new TSpriteView;
     sbImage->setWidget(iSprite);
 
     row->addWidget(pFileList);
@@ -825,6 +825,35 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Window placement
+
+void TMainForm::SetNormalBounds(const QRect &Bounds)
+{
+    setWindowState(Qt::WindowNoState);
+    move(Bounds.topLeft());
+    resize(Bounds.size());
+    FNormalBounds = Bounds;
+}
+
+void TMainForm::TrackNormalBounds()
+{
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        FNormalBounds = QRect(pos(), size());
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    TrackNormalBounds();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    TrackNormalBounds();
 }
 
 // ---------------------------------------------------------------------------

@@ -78,6 +78,7 @@ class TOptionsForm;
 class TSaveImagesDialog;
 class TFooterEditDialog;
 class TEditFrameForm;
+class TSpriteView;
 
 class TMainForm;
 
@@ -227,7 +228,7 @@ public:
     QWidget *pAnimToolBar = nullptr;        // the 22-pixel strip holding ToolBar2
     TSplitterBar *Splitter3 = nullptr;
     QScrollArea *sbImage = nullptr;
-    QWidget *iSprite = nullptr;             // the view control (a plain widget until the view fills it)
+    TSpriteView *iSprite = nullptr;         // the view control; it holds the view's drawing surface
 
     // Non-visual parts.
     QTimer *PlayTimer = nullptr;            // 100 ms, off at start
@@ -462,8 +463,15 @@ public:
     // Swallows tool-tip events of the window's widgets.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The window's normal rectangle: its frame position and its size while
+    // it is neither minimised nor maximised.
+    QRect NormalBounds() const { return FNormalBounds; }
+    void SetNormalBounds(const QRect &Bounds);
+
 protected:
     bool event(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // ---- Shell internals (MainUnit.cpp) ----
@@ -483,6 +491,8 @@ private:
     QString FHint;                       // the application's current hint
     QList<QObject *> FEventHooks;
     bool FShutDown = false;
+    QRect FNormalBounds;
+    void TrackNormalBounds();
 
     // ---- Settings internals (MainSettings.cpp) ----
 
@@ -492,10 +502,41 @@ private:
     void CopyIntoSprite(const TCTPSpriteFile &Source);
 
     // ---- Frame view internals (MainView.cpp) ----
+    // Which of the three drawings the layer toggles select: the combined
+    // image (none or all three set), the masked pixels (image and mask), or
+    // single layers (any other choice).
+    enum class TViewLayers { Combined, Masked, Single };
+    TViewLayers ViewLayers() const;
+    // Keeps the view's surface at the frame size of the block on show and
+    // the control at that size times the zoom. A size that cannot be had is
+    // reported once ("Out of memory") and leaves the view without a surface.
+    void UpdateViewSurfaceSize();
+    // Sets the surface's brush as the toggles, the tile number and the
+    // background colour ask, and fills the block's frame rectangle with it.
+    void FillViewFrame();
+    // Draws image ImageIndex of the block on show in the layers the toggles
+    // select; a missing image fails as a list index out of bounds.
+    void DrawViewLayers(quint16 ImageIndex);
+    // Gives Item the check mark of its submenu and clears every other mark
+    // there (no mark at all for a null Item).
+    void MarkColorItem(QActionGroup *Group, QAction *&Mark, QAction *Item);
+    QAction *FBgColorMark = nullptr;     // the marked item of the background submenu
+    QAction *FShColorMark = nullptr;     // the marked item of the shadow submenu (Invert included)
+    int FFillTileIndex = -1;             // the tile and background colour of the tile brush in use
+    quint32 FFillTileColor = 0;
+    int FFailedSurfaceWidth = -1;        // the surface size that could not be had, reported once
+    int FFailedSurfaceHeight = -1;
 
     // ---- Playback internals (MainPlayback.cpp) ----
+    // One tick of either handler: the next step, its frame in the current
+    // heading, drawn as the view draws it; any failure stops playback.
+    void PlaybackTick();
+    bool FStopRedrawing = false;         // Stop is drawing frame 0: a failure then stops nothing
 
     // ---- Single-frame saves internals (MainFrameSaves.cpp) ----
+    struct TFrameSaveKind;
+    // The five frame saves: dialog, file type by extension, writer, directory.
+    void SaveFrameImage(const TFrameSaveKind &Kind);
 
     // ---- Animation panel internals (MainAnimPanel.cpp) ----
     class TTableGridCells *FHeadGridCells = nullptr;  // owned by sgHeadings

@@ -1,0 +1,439 @@
+// The settings file as the main window reads and writes it: defaults, the
+// delete-at-default rules, garbage values, the window placement, the
+// directories' own rules, failures, and where the file lives.
+#include "AppPaths.h"
+#include "ExtIniFileUnit.h"
+#include "AppErrors.h"
+#include "FileListBox.h"
+#include "MainUnit.h"
+#include "ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct TRun {
+    QTemporaryDir Dir;
+    TScriptedPrompter Prompter;
+    std::unique_ptr<TMainForm> Form;
+
+    QString Ini() const { return Dir.filePath("kavrin.ini"); }
+    void Start(const QByteArray &ini = {})
+    {
+        if (!ini.isNull()) {
+            QFile file(Ini());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini);
+        }
+        Form = std::make_unique<TMainForm>(TAppPaths::InFolder(Dir.path()), QStringList("kavrin"));
+    }
+    void Stop()
+    {
+        Form->FormDestroy();
+        Form.reset();
+    }
+    TMainForm *operator->() const { return Form.get(); }
+};
+
+QRect DefaultRect()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    return QRect((screen.width() - 800) / 2, (screen.height() - 600) / 2, 800, 600);
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void freshStartGivesEveryDefault();
+    void endingAtOnceWritesOnlyTheOddDefault();
+    void changedValuesAreWrittenAndReadBack();
+    void garbageValues_data();
+    void garbageValues();
+    void geometryOffEveryScreenIsCentred();
+    void maximisedWindowKeepsItsNormalRectangle();
+    void hiddenPanesKeepTheirWidth();
+    void directoryRules();
+    void persistentDirectoriesAreNotWrittenAtExit();
+    void missingDirectoryIsReportedAndStartUpGoesOn();
+    void unwritableFileGivesOneErrorBox();
+    void settingsPathFallsBackWhenProgramFolderIsReadOnly();
+};
+
+void TestSettings::freshStartGivesEveryDefault()
+{
+    TRun run;
+    run.Start();
+    QCOMPARE(run->NormalBounds(), DefaultRect());
+    QCOMPARE(run->pos(), DefaultRect().topLeft());
+    QCOMPARE(run->size(), QSize(800, 600));
+    QCOMPARE(run->windowState(), Qt::WindowNoState);
+    QCOMPARE(run->FileListWidth(), 145);
+    QCOMPARE(run->SettingPaneWidth(), 157);
+    QCOMPARE(run->AnimListWidth(), 166);
+    QVERIFY(run->FShowFileList);
+    QVERIFY(!run->pAnimationInfo->isHidden());
+    QVERIFY(run->lbSpriteFrames->isHidden());
+    QCOMPARE(run->FZoom, 1);
+    QCOMPARE(run->FSpriteDir, run.Dir.path());
+    QCOMPARE(run->FScriptDir, run.Dir.path());
+    QCOMPARE(run->FImageDir, run.Dir.path());
+    QCOMPARE(run->FPixImageDir, run.Dir.path());
+    QCOMPARE(run->FFileListDir, run.Dir.path());
+    QCOMPARE(run->FileListBox->Directory(), run.Dir.path());  // follows the sprite directory
+    QCOMPARE(run->OpenDialog.InitialDir, run.Dir.path());
+    QVERIFY(run->SaveDialog.OverwritePrompt);
+    QVERIFY(!run->SaveDialogNoChangeDir);
+    QVERIFY(!run->FPersistentDirs && run->FUseSameDir && !run->FAlwaysUseDefaultDirs && !run->FDiverseImageDirs);
+    QVERIFY(!run->FClickLoadsSprite && !run->FRelativePaths);
+    QCOMPARE(run->FShadowMode, quint8(0));
+    QCOMPARE(run->FBGImageFileName, QString("terrain strip.bmp"));
+    QCOMPARE(run->FBGImageWidth, 94);
+    QCOMPARE(run->FBGImageHeight, 72);
+    QCOMPARE(run->FExportMode, quint8(1));
+    QVERIFY(run->FAutoCreateDirs && run->FUseDefaultMask && run->FDiverseColors);
+    QCOMPARE(run->FCustomBGColor, 0u);
+    QCOMPARE(run->FCustomSHColor, 0x808080u);
+    QCOMPARE(run->FBGColor, 0xFF00FFu);
+    QCOMPARE(run->FSHColor, 0u);
+    QCOMPARE(run->FShImgBGColor, 0xFFFFFFu);
+    QCOMPARE(run->FMaskImgMskColor, 0xFFFFFFu);
+    QCOMPARE(run->FMask, QString("G%t%n%a%e%h"));
+    QVERIFY(run->FSpriteType.isEmpty() && run->FSpriteNumber.isEmpty());
+    QCOMPARE(run->FAnimTypes, QString("M,A,I,V,W,E,F"));
+    QCOMPARE(run->FElementTypes, QString("C,A,P,M,S"));
+    QCOMPARE(run->FHeadings, QString("1,2,3,4,5"));
+    QCOMPARE(run->FImageFileType, 0);
+    const QStringList titles = {"Frm.", "dx", "dy", "Fade"};
+    for (int c = 1; c <= 4; ++c)
+        QCOMPARE(run->sgAnimSequence->item(0, c)->text(), titles[c - 1]);
+    QVERIFY(run.Prompter.Messages.isEmpty());
+}
+
+void TestSettings::endingAtOnceWritesOnlyTheOddDefault()
+{
+    // The picture name read from a missing key is the bare name, the one
+    // deleted at writing is its full path: so the bare name is written back.
+    TRun run;
+    run.Start();
+    run->show();
+    QVERIFY(QTest::qWaitForWindowExposed(run.Form.get()));
+    run.Stop();
+    QCOMPARE(ReadFile(run.Ini()), QByteArray("[Preferences]\nBGImageFileName=terrain strip.bmp\n"));
+    QVERIFY(run.Prompter.Messages.isEmpty());
+}
+
+void TestSettings::changedValuesAreWrittenAndReadBack()
+{
+    TRun run;
+    QDir(run.Dir.path()).mkpath("sprites");
+    const QString sprites = run.Dir.filePath("sprites");
+    run.Start();
+    run->SetNormalBounds(QRect(DefaultRect().topLeft() + QPoint(7, 9), QSize(700, 500)));
+    run->SetPaneWidths(150, 160, 170);
+    run->SetShowAnimDetails(false);
+    run->SetShowSpriteFrames(true);
+    run->SetZoom(3);
+    run->FSpriteDir = sprites;
+    run->FFileListDir = sprites;
+    run->FImageDir = "/img";
+    run->FPixImageDir = "/img";
+    run->FMaskImageDir = "/masks";
+    run->FShadowImageDir = "/img";
+    run->FOverwritePrompt = false;
+    run->FClickLoadsSprite = true;
+    run->FShadowMode = 2;
+    run->FBGImageFileName = run.Dir.filePath("terrain strip.bmp");  // the written default: deleted
+    run->FExportMode = 3;
+    run->FCustomSHColor = 0x8000000F;  // a system colour: stored as a negative number
+    run->FMaskImgBGColor = 0x123456;
+    run->FDiverseColors = false;
+    run->FMask = "g%t%n%a%e%h";  // differs only in letter case: written
+    run->FSpriteType = "U";
+    run->FImageFileType = 1;
+    run.Stop();
+    QCOMPARE(ReadFile(run.Ini()), QByteArray("[Directories]\n"
+                                             "SpriteDir=" + sprites.toUtf8() + "\n"
+                                             "ImageDir=/img\n"
+                                             "MaskImageDir=/masks\n"
+                                             "OverWriteWarning=0\n"
+                                             "\n"
+                                             "[MainWindow]\n"
+                                             "Left=" + QByteArray::number(DefaultRect().left() + 7) + "\n"
+                                             "Width=700\n"
+                                             "Top=" + QByteArray::number(DefaultRect().top() + 9) + "\n"
+                                             "Height=500\n"
+                                             "FilelistWidth=150\n"
+                                             "SettingPaneWidth=160\n"
+                                             "AnimListWidth=170\n"
+                                             "ZoomFactor=3\n"
+                                             "ShowAnimDetails=0\n"
+                                             "ShowSpriteFrames=1\n"
+                                             "\n"
+                                             "[Colors]\n"
+                                             "CustomSHColor=-2147483633\n"
+                                             "MaskImgBgColor=1193046\n"
+                                             "DiversColors=0\n"
+                                             "\n"
+                                             "[Preferences]\n"
+                                             "ClickLoadsSprite=1\n"
+                                             "ShadowMode=2\n"
+                                             "ExportMode=3\n"
+                                             "\n"
+                                             "[FileNameMask]\n"
+                                             "Mask=g%t%n%a%e%h\n"
+                                             "SpriteType=U\n"
+                                             "ImageFileType=1\n"));
+
+    run.Start();
+    QCOMPARE(run->size(), QSize(700, 500));
+    QCOMPARE(run->FileListWidth(), 150);
+    QCOMPARE(run->AnimListWidth(), 170);
+    QVERIFY(run->pAnimationInfo->isHidden());
+    QVERIFY(!run->lbSpriteFrames->isHidden());
+    QCOMPARE(run->FZoom, 3);
+    QCOMPARE(run->FSpriteDir, sprites);
+    QCOMPARE(run->FileListBox->Directory(), sprites);
+    QCOMPARE(run->FPixImageDir, QString("/img"));
+    QCOMPARE(run->FShadowImageDir, QString("/img"));
+    QCOMPARE(run->FMaskImageDir, QString("/masks"));
+    QVERIFY(!run->SaveDialog.OverwritePrompt);
+    QVERIFY(run->FClickLoadsSprite);
+    QVERIFY(run->FileListBox->OnChange);
+    QCOMPARE(run->FShadowMode, quint8(2));
+    QCOMPARE(run->FBGImageFileName, QString("terrain strip.bmp"));
+    QCOMPARE(run->FCustomSHColor, 0x8000000Fu);
+    QCOMPARE(run->FMaskImgBGColor, 0x123456u);
+    QVERIFY(!run->FDiverseColors);
+    QCOMPARE(run->FMask, QString("g%t%n%a%e%h"));
+    QCOMPARE(run->FSpriteType, QString("U"));
+    QCOMPARE(run->FImageFileType, 1);
+}
+
+void TestSettings::garbageValues_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("hex zoom") << QByteArray("[MainWindow]\nZoomFactor=0x3\n") << "zoom 3";
+    QTest::newRow("zoom above the menu") << QByteArray("[MainWindow]\nZoomFactor=12\n") << "zoom 8";
+    QTest::newRow("zoom zero") << QByteArray("[MainWindow]\nZoomFactor=0\n") << "zoom 1";
+    QTest::newRow("flag word") << QByteArray("[MainWindow]\nShowFileList=yes\n") << "file list shown";
+    QTest::newRow("flag two") << QByteArray("[MainWindow]\nShowFileList=2\n") << "file list shown";
+    QTest::newRow("flag zero") << QByteArray("[MainWindow]\nshowfilelist=0\n") << "file list hidden";
+    QTest::newRow("empty mask") << QByteArray("[FileNameMask]\nMask=\n") << "mask empty";
+    QTest::newRow("empty tile width") << QByteArray("[Preferences]\nBGImageWidth=\n") << "tile 94";
+    QTest::newRow("narrow panes") << QByteArray("[MainWindow]\nFilelistWidth=0\nAnimListWidth=-5\n") << "minimum panes";
+    QTest::newRow("unknown state") << QByteArray("[MainWindow]\nState=7\n") << "normal";
+    QTest::newRow("shadow mode low byte") << QByteArray("[Preferences]\nShadowMode=258\n") << "shadow 2";
+}
+
+void TestSettings::garbageValues()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, check);
+    TRun run;
+    run.Start(ini);
+    if (check.startsWith("zoom"))
+        QCOMPARE(run->FZoom, check.mid(5).toInt());
+    else if (check == "file list shown")
+        QVERIFY(run->FShowFileList && !run->pFileList->isHidden());
+    else if (check == "file list hidden")
+        QVERIFY(!run->FShowFileList && run->pFileList->isHidden());
+    else if (check == "mask empty")
+        QVERIFY(run->FMask.isEmpty());
+    else if (check == "tile 94")
+        QCOMPARE(run->FBGImageWidth, 94);
+    else if (check == "minimum panes")
+        QVERIFY(run->FileListWidth() == 140 && run->SettingPaneWidth() == 157 && run->AnimListWidth() == 166);
+    else if (check == "normal")
+        QCOMPARE(run->windowState(), Qt::WindowNoState);
+    else if (check == "shadow 2")
+        QCOMPARE(run->FShadowMode, quint8(2));
+    else
+        QFAIL("unknown check");
+    QVERIFY(run.Prompter.Messages.isEmpty());
+}
+
+void TestSettings::geometryOffEveryScreenIsCentred()
+{
+    TRun run;
+    run.Start("[MainWindow]\nLeft=30000\nTop=-30000\n");
+    QCOMPARE(run->NormalBounds(), DefaultRect());
+    TRun visible;
+    visible.Start("[MainWindow]\nLeft=10\nTop=20\nWidth=300\nHeight=200\n");
+    QCOMPARE(visible->NormalBounds(), QRect(10, 20, 300, 200));
+    QCOMPARE(visible->size(), QSize(300, 200));
+}
+
+void TestSettings::maximisedWindowKeepsItsNormalRectangle()
+{
+    TRun run;
+    run.Start("[MainWindow]\nLeft=10\nTop=20\nWidth=700\nHeight=600\n");
+    run->show();
+    QVERIFY(QTest::qWaitForWindowExposed(run.Form.get()));
+    run->showMaximized();
+    QTRY_VERIFY(run->isMaximized());
+    run.Stop();
+    const QByteArray file = ReadFile(run.Ini());
+    QVERIFY2(file.contains("Left=10\nTop=20\nWidth=700\nState=2\n"), file.constData());
+
+    run.Start();
+    QCOMPARE(run->windowState() & Qt::WindowMaximized, Qt::WindowMaximized);
+    run->show();
+    QVERIFY(QTest::qWaitForWindowExposed(run.Form.get()));
+    run->showNormal();
+    QTRY_COMPARE(QRect(run->pos(), run->size()), QRect(10, 20, 700, 600));
+}
+
+void TestSettings::hiddenPanesKeepTheirWidth()
+{
+    TRun run;
+    run.Start();
+    run->show();
+    QVERIFY(QTest::qWaitForWindowExposed(run.Form.get()));
+    run->SetPaneWidths(150, 157, 166);
+    run->aViewFileList->trigger();
+    run->hide();  // the panes' state comes from the toggles, not from what is on screen
+    run.Stop();
+    QCOMPARE(ReadFile(run.Ini()), QByteArray("[MainWindow]\nFilelistWidth=150\nShowFileList=0\n\n"
+                                             "[Preferences]\nBGImageFileName=terrain strip.bmp\n"));
+}
+
+void TestSettings::directoryRules()
+{
+    TRun run;
+    const QString program = run.Dir.path();
+    QDir(program).mkpath("s");
+    run.Start();
+    // The program folder in other letter case is another folder here.
+    run->FSpriteDir = program.toUpper();
+    run->FScriptDir = program;
+    run->FImageDir = "/images";
+    run->FPixImageDir = "/images";      // = ImageDir: deleted, follows ImageDir later
+    run->FShadowImageDir = "/shadows";
+    run->FMaskImageDir = "/images";
+    run->FFileListDir = program.toUpper();  // = SpriteDir with UseSameDir: deleted
+    run->FPersistentDirs = false;
+    run->FAlwaysUseDefaultDirs = true;
+    run->FDiverseImageDirs = true;
+    run->SaveDirectorySettings();
+    QCOMPARE(ReadFile(run.Ini()), QByteArray("[Directories]\n"
+                                             "SpriteDir=" + program.toUpper().toUtf8() + "\n"
+                                             "ImageDir=/images\n"
+                                             "ShadowImageDir=/shadows\n"
+                                             "AlwayUseDef=1\n"
+                                             "DiversImageDirectories=1\n"));
+    // Deleted keys read back as the image directory read with them.
+    TIniFile(run.Ini()).WriteString("Directories", "ImageDir", "/changed");
+    run->LoadDirectorySettings();
+    QCOMPARE(run->FPixImageDir, QString("/changed"));
+    QCOMPARE(run->FMaskImageDir, QString("/changed"));
+    QCOMPARE(run->FFileListDir, program);
+    // Without UseSameDir the list directory is always written; a path with
+    // a line break cannot be stored and is left to its default.
+    run->FUseSameDir = false;
+    run->FFileListDir = program.toUpper();
+    run->FSpriteDir = program + "\n[Directories]\nSpriteDir=/etc";
+    run->FImageDir = "/moved";
+    run->SaveDirectorySettings();
+    // Keys already in the file keep their lines; new ones join the section's end.
+    QCOMPARE(ReadFile(run.Ini()), QByteArray("[Directories]\n"
+                                             "ImageDir=/moved\n"
+                                             "ShadowImageDir=/shadows\n"
+                                             "AlwayUseDef=1\n"
+                                             "DiversImageDirectories=1\n"
+                                             "DirListDir=" + program.toUpper().toUtf8() + "\n"
+                                             "PixImageDir=/changed\n"
+                                             "MaskImageDir=/changed\n"
+                                             "UseSameDir=0\n"));
+    run->LoadDirectorySettings();
+    QCOMPARE(run->FSpriteDir, program);
+    QVERIFY(!run->SaveDialogNoChangeDir);
+    // The upper-case folder does not exist: reported at each reading.
+    QCOMPARE(run.Prompter.Messages.size(), 2);
+}
+
+void TestSettings::persistentDirectoriesAreNotWrittenAtExit()
+{
+    TRun run;
+    const QByteArray stored = "[Directories]\nPersitentDirectories=1\nAlwayUseDef=1\nImageDir=/stored\n";
+    run.Start(stored);
+    QVERIFY(run->FPersistentDirs);
+    QVERIFY(run->SaveDialogNoChangeDir);
+    run->FImageDir = "/changed";
+    run->FZoom = 2;
+    run.Stop();
+    QCOMPARE(ReadFile(run.Ini()), stored + "\n[MainWindow]\nZoomFactor=2\n\n"
+                                           "[Preferences]\nBGImageFileName=terrain strip.bmp\n");
+}
+
+void TestSettings::missingDirectoryIsReportedAndStartUpGoesOn()
+{
+    TRun run;
+    const QString missing = run.Dir.filePath("gone");
+    run.Start("[Directories]\nSpriteDir=" + missing.toUtf8() + "\n[Colors]\nBGColor=255\n");
+    QCOMPARE(run.Prompter.Messages.size(), 1);
+    QCOMPARE(run.Prompter.Messages[0].Type, TMsgDlgType::mtError);
+    QCOMPARE(run.Prompter.Messages[0].Text, "Cannot change to directory " + missing);
+    QCOMPARE(run->FileListBox->Directory(), QDir::currentPath());
+    // The steps after the failing one ran: every later setting was read.
+    QCOMPARE(run->OpenDialog.InitialDir, missing);
+    QCOMPARE(run->FBGColor, 255u);
+    QCOMPARE(run->sgAnimSequence->item(0, 1)->text(), QString("Frm."));
+    run.Stop();
+    QVERIFY(ReadFile(run.Ini()).contains("SpriteDir=" + missing.toUtf8()));
+}
+
+void TestSettings::unwritableFileGivesOneErrorBox()
+{
+    // The settings path is a folder: every write fails (also as root).
+    QTemporaryDir dir;
+    TAppPaths paths = TAppPaths::InFolder(dir.path());
+    QVERIFY(QDir(dir.path()).mkdir("kavrin.ini"));
+    TScriptedPrompter prompter;
+    auto form = std::make_unique<TMainForm>(paths, QStringList("kavrin"));
+    form->FSpriteDir = "/elsewhere";
+    form->FZoom = 4;
+    form->FormDestroy();
+    QCOMPARE(prompter.Messages.size(), 1);
+    QCOMPARE(prompter.Messages[0].Text, "Unable to write to " + paths.IniFileName);
+    QCOMPARE(prompter.Messages[0].Type, TMsgDlgType::mtError);
+}
+
+void TestSettings::settingsPathFallsBackWhenProgramFolderIsReadOnly()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("bin");
+    const TAppPaths portable =
+        TAppPaths::ForExecutable(dir.filePath("bin/kavrin"), dir.filePath("config"), dir.filePath("home"));
+    QVERIFY(portable.Portable);
+    QCOMPARE(portable.IniFileName, dir.filePath("bin/kavrin.ini"));
+    QCOMPARE(portable.ProgramDir, dir.filePath("bin"));
+    // A folder the program cannot write to (here: one that is not there).
+    const TAppPaths installed =
+        TAppPaths::ForExecutable(dir.filePath("ro/kavrin"), dir.filePath("config"), dir.filePath("home"));
+    QVERIFY(!installed.Portable);
+    QCOMPARE(installed.IniFileName, dir.filePath("config/kavrin/kavrin.ini"));
+    QCOMPARE(installed.ProgramDir, dir.filePath("home"));
+    QCOMPARE(installed.ExecutableDir, dir.filePath("ro"));
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
