@@ -12,8 +12,12 @@ constexpr std::uint32_t AbsentBlock = 0xFFFFFFFF;
 
 // The decode budget of one load: row words and row entries that the frame
 // records may materialise. A sound file needs about half its size; the fixed
-// part leaves room for files whose rows are mostly zero-filled.
-constexpr std::uint64_t DecodeBudgetBase = 16u * 1024 * 1024;
+// part leaves room for cut-off files whose last rows read as zeros. (The
+// fuzzing build sets a smaller fixed part, so that each run stays quick.)
+#ifndef KAVRIN_DECODE_BUDGET_BASE
+#define KAVRIN_DECODE_BUDGET_BASE (16u * 1024 * 1024)
+#endif
+constexpr std::uint64_t DecodeBudgetBase = KAVRIN_DECODE_BUDGET_BASE;
 std::uint64_t DecodeBudgetFor(std::uint64_t FileSize) { return DecodeBudgetBase + 2 * FileSize; }
 
 [[noreturn]] void RefuseBlock() { throw EInvalidSpriteFile("Error in AnimBlock load"); }
