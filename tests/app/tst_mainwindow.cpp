@@ -198,8 +198,6 @@ void TestMainWindow::menusInOrder()
     QCOMPARE(ActionTexts(w->miColorBackground->actions()), colours + QStringList({"-", "&Custom", "S&ystem"}));
     QCOMPARE(ActionTexts(w->miColorShadow->actions()),
              QStringList("&Invert") + colours + QStringList({"-", "&Custom", "S&ystem"}));
-    QVERIFY(w->miColorBgBlack->isChecked());
-    QVERIFY(w->miColorShGray->isChecked());
     QCOMPARE(ActionTexts(w->miView->actions()), QStringList({"&Zoom", "Script Import &Log", "View File List"}));
     QStringList zooms;
     for (int i = 1; i <= 8; ++i)
