@@ -1,10 +1,82 @@
-// The main window: playback.
+// The main window: playback. PlayTimer ticks every 100 ms; each tick moves
+// the block on show to its next step (and, with "Play All Headings", to the
+// next heading when the sequence wraps) and draws that step's frame as the
+// still view would. Any failure in a tick stops playback.
 #include "MainUnit.h"
 
-void TMainForm::WirePlaybackEvents() {}
+#include "CTPSpriteUnit.h"
+#include "SpriteView.h"
 
-void TMainForm::aPlayPlayExecute(QObject *) {}
-void TMainForm::aPlayPauseExecute(QObject *) {}
-void TMainForm::aPlayStopExecute(QObject *) {}
-void TMainForm::PlayTimerTimer(QObject *) {}
-void TMainForm::PlayTimerAltExecute(QObject *) {}
+#include <QAction>
+#include <QCheckBox>
+#include <QTimer>
+#include <QToolButton>
+
+void TMainForm::WirePlaybackEvents()
+{
+    // The play button stays down while it is bound to Pause.
+    aPlayPause->setCheckable(true);
+}
+
+void TMainForm::aPlayPlayExecute(QObject *)
+{
+    aPlayPause->setChecked(true);
+    tbPlayPause->setDefaultAction(aPlayPause);
+    PlayTimer->start();
+}
+
+void TMainForm::aPlayPauseExecute(QObject *)
+{
+    aPlayPause->setChecked(false);
+    tbPlayPause->setDefaultAction(aPlayPlay);
+    tbPlayPause->setChecked(false);
+    PlayTimer->stop();
+}
+
+void TMainForm::aPlayStopExecute(QObject *)
+{
+    aPlayPause->setChecked(false);
+    tbPlayPause->setDefaultAction(aPlayPlay);
+    tbPlayPause->setChecked(false);
+    PlayTimer->stop();
+    if (!FCurAnim)
+        return;
+    FCurAnim->SetCurFrame(0);
+    // A failure of this redraw stops nothing further.
+    const bool outer = FStopRedrawing;
+    FStopRedrawing = true;
+    struct TRestore {
+        bool &Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+    } restore{FStopRedrawing, outer};
+    ShowFrame(0);
+}
+
+void TMainForm::PlaybackTick()
+{
+    if (!FCurAnim)
+        return;
+    try {
+        const std::uint16_t step = FCurAnim->NextAnimFrameEx(cbPlayAllHeadings->isChecked());
+        const std::uint16_t frame = FCurAnim->GetAnimFrame(step)->Frame;
+        const auto index =
+            static_cast<quint16>(frame + 2u * FCurAnim->CurHeading() * FCurAnim->NumFrames());
+        FillViewFrame();
+        DrawViewLayers(index);
+        iSprite->update();
+    } catch (...) {
+        iSprite->update();
+        aPlayStopExecute(PlayTimer);
+    }
+}
+
+void TMainForm::PlayTimerTimer(QObject *)
+{
+    PlaybackTick();
+}
+
+void TMainForm::PlayTimerAltExecute(QObject *)
+{
+    PlaybackTick();
+}

@@ -1,23 +1,367 @@
 // The main window: the frame view, zoom, colour menus and layer toggles.
+//
+// The view's surface lives in iSprite (TSpriteView) and is drawn at one
+// surface pixel per frame pixel; the control shows it stretched by the zoom.
+// RenderFrame and the playback ticks share FillViewFrame and DrawViewLayers,
+// so a tick draws exactly what the still view would draw for its frame.
 #include "MainUnit.h"
 
-void TMainForm::WireViewEvents() {}
+#include "CTPSpriteUnit.h"
+#include "ExtSpinEdit.h"
+#include "SpriteView.h"
 
-void TMainForm::RenderFrame(quint16, quint16) {}
-void TMainForm::ShowFrame(quint16) {}
-void TMainForm::SetZoom(int Factor) { FZoom = Factor; }
-void TMainForm::LoadBackgroundImages(const QString &, int, int) {}
-void TMainForm::InitColorMenus() {}
-void TMainForm::DrawColorGlyph(int, quint32) {}
-void TMainForm::seBGImgNumChange(QObject *) {}
-void TMainForm::aViewZoomExecute(QObject *) {}
-void TMainForm::aViewZoomInExecute(QObject *) {}
-void TMainForm::aViewZoomOutExecute(QObject *) {}
-void TMainForm::aRenderImageExecute(QObject *) {}
-void TMainForm::aRenderTranspMaskExecute(QObject *) {}
-void TMainForm::aRenderShadowExecute(QObject *) {}
-void TMainForm::miColorBgClick(QObject *) {}
-void TMainForm::miColorBgCustomClick(QObject *) {}
-void TMainForm::miColorShClick(QObject *) {}
-void TMainForm::miColorShCustomClick(QObject *) {}
-void TMainForm::miColorShInvertClick(QObject *) {}
+#include <QAction>
+#include <QActionGroup>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr quint32 SystemButtonFace = 0x8000000F;
+
+// The sixteen colours of both colour submenus, in menu order.
+constexpr quint32 MenuColors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                    0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                    0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+quint32 ItemColor(const QObject *Item)
+{
+    const auto *action = qobject_cast<const QAction *>(Item);
+    return action ? action->data().toUInt() : 0;
+}
+
+quint32 PlatformColorOf(const QColor &Color)
+{
+    return quint32(Color.red()) | quint32(Color.green()) << 8 | quint32(Color.blue()) << 16;
+}
+
+} // namespace
+
+void TMainForm::WireViewEvents()
+{
+    InstallPaletteColorResolver();
+    ConnectGuarded(seBGImgNum, &TExtSpinEdit::Changed, &TMainForm::seBGImgNumChange);
+    FBgColorMark = BgColorGroup ? BgColorGroup->checkedAction() : nullptr;
+    FShColorMark = ShColorGroup ? ShColorGroup->checkedAction() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+TMainForm::TViewLayers TMainForm::ViewLayers() const
+{
+    const bool i = aRenderImage->isChecked();
+    const bool m = aRenderTranspMask->isChecked();
+    const bool s = aRenderShadow->isChecked();
+    if (i == m && m == s)
+        return TViewLayers::Combined;
+    if (i && m)
+        return TViewLayers::Masked;
+    return TViewLayers::Single;
+}
+
+void TMainForm::UpdateViewSurfaceSize()
+{
+    TQImageSurface &surface = iSprite->Surface();
+    const int width = FCurAnim->Width();
+    const int height = FCurAnim->Height();
+    if (surface.Width() == width && surface.Height() == height)
+        return;
+    if (surface.Image().isNull() && width == FFailedSurfaceWidth && height == FFailedSurfaceHeight)
+        return;  // already reported
+    try {
+        surface.SetSize(width, height, FBGColor);
+        FFailedSurfaceWidth = FFailedSurfaceHeight = -1;
+    } catch (...) {
+        FFailedSurfaceWidth = width;
+        FFailedSurfaceHeight = height;
+        SetZoom(FZoom);
+        throw;
+    }
+    SetZoom(FZoom);
+}
+
+void TMainForm::FillViewFrame()
+{
+    TQImageSurface &surface = iSprite->Surface();
+    const int v = seBGImgNum->Value();
+    if (v >= 0 && v < ilBackGround.Count()) {
+        if (!surface.BrushIsTile() || v != FFillTileIndex || FBGColor != FFillTileColor) {
+            surface.SetBrushTile(ilBackGround.TileOver(v, TQImageSurface::ToQRgb(ColorToRGB(FBGColor))));
+            FFillTileIndex = v;
+            FFillTileColor = FBGColor;
+        }
+    } else {
+        // The mask alone shows on black; a tile in use stays the background.
+        const bool maskOnly = ViewLayers() == TViewLayers::Single && aRenderTranspMask->isChecked() &&
+                              !aRenderImage->isChecked();
+        surface.SetBrushColor(maskOnly ? 0x000000 : FBGColor);
+    }
+    surface.FillBrushRect(0, 0, FCurAnim->Width(), FCurAnim->Height());
+}
+
+void TMainForm::DrawViewLayers(quint16 ImageIndex)
+{
+    const TCTPSpriteFrame *image = FCurAnim->GetFrame(ImageIndex);
+    if (!image)
+        throw EListError(ImageIndex);
+    TQImageSurface &surface = iSprite->Surface();
+    switch (ViewLayers()) {
+    case TViewLayers::Combined:
+        image->DrawCombined(0, 0, surface, FSHColor, FShadowMode);
+        break;
+    case TViewLayers::Masked:
+        image->DrawMaskedPixels(0, 0, surface);
+        break;
+    case TViewLayers::Single: {
+        const bool i = aRenderImage->isChecked();
+        const bool m = aRenderTranspMask->isChecked();
+        // A black shadow over the black of the mask view shows in red.
+        const quint32 shadow = (m && !i && FSHColor == 0) ? 0x0000FF : FSHColor;
+        if (i)
+            image->DrawPixels(0, 0, surface);
+        if (m)
+            image->DrawTransparencyMask(0, 0, surface);
+        if (aRenderShadow->isChecked())
+            image->DrawShadow(0, 0, surface, shadow, FShadowMode);
+        break;
+    }
+    }
+}
+
+void TMainForm::RenderFrame(quint16 Frame, quint16 Heading)
+{
+    if (!FCurAnim)
+        return;
+    UpdateViewSurfaceSize();
+    const auto index = static_cast<quint16>(2u * FCurAnim->NumFrames() * Heading + Frame);
+    FillViewFrame();
+    const TViewLayers layers = ViewLayers();
+    try {
+        if (FCurAnim->NumFrames() > 0)
+            DrawViewLayers(index);
+    } catch (...) {
+        // The combined and the masked drawing ignore their failures; single
+        // layers stop playback, unless this is Stop's own redraw.
+        if (layers == TViewLayers::Single && !FStopRedrawing) {
+            iSprite->update();
+            aPlayStopExecute(aPlayStop);
+            return;
+        }
+    }
+    iSprite->update();
+
+    // The size of the image of the current frame number, counted in heading
+    // 0; the text stays when there is no such image.
+    if (FCurAnim->NumFrames() > 0 && FCurAnim->CurFrame() < FCurAnim->TotNumFrames()) {
+        if (const TCTPSpriteFrame *image = FCurAnim->GetFrame(FCurAnim->CurFrame()))
+            SetStatusPanelText(2, QStringLiteral("%1x%2").arg(image->Width()).arg(image->GetHeight()));
+    }
+}
+
+void TMainForm::ShowFrame(quint16 Frame)
+{
+    if (FCurAnim)
+        RenderFrame(Frame, FCurAnim->CurHeading());
+}
+
+void TMainForm::seBGImgNumChange(QObject *)
+{
+    if (FCurAnim && iSprite->Surface().Width() > 0)
+        RenderFrame(FCurAnim->CurFrame(), FCurAnim->CurHeading());
+}
+
+// ---------------------------------------------------------------------------
+// Background strip
+
+void TMainForm::LoadBackgroundImages(const QString &FileName, int TileWidth, int TileHeight)
+{
+    seBGImgNum->SetEnabled(false);
+    QString path = TBackgroundStrip::ResolvePath(FileName, FPaths.ProgramDir);
+    // An installed program keeps its own strip beside the executable, while
+    // its "program folder" for settings is the home folder.
+    if (!TBackgroundStrip::FileExists(path) && QFileInfo(FileName).isRelative() && !FileName.isEmpty() &&
+        !FPaths.ExecutableDir.isEmpty())
+        path = TBackgroundStrip::ResolvePath(FileName, FPaths.ExecutableDir);
+    if (!TBackgroundStrip::FileExists(path))
+        return;
+    ilBackGround.SetTileSize(TileWidth, TileHeight);
+    FFillTileIndex = -1;
+    const QImage strip = TBackgroundStrip::LoadBitmap(path);
+    ilBackGround.Cut(strip);
+    seBGImgNum->SetMaxValue(ilBackGround.Count() - 1);
+    seBGImgNum->SetEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Zoom
+
+void TMainForm::SetZoom(int Factor)
+{
+    if (Factor < 1)
+        Factor = 1;
+    if (FCurAnim)
+        iSprite->SetScaledSize(FCurAnim->Width(), FCurAnim->Height(), Factor);
+    FZoom = Factor;
+    for (int i = 0; i < 8; ++i)
+        if (miZoom[std::size_t(i)])
+            miZoom[std::size_t(i)]->setChecked(i + 1 == Factor);
+}
+
+void TMainForm::aViewZoomExecute(QObject *Sender)
+{
+    if (const auto *item = qobject_cast<const QAction *>(Sender))
+        SetZoom(item->data().toInt());
+}
+
+void TMainForm::aViewZoomInExecute(QObject *)
+{
+    SetZoom(FZoom >= 8 ? 8 : FZoom + 1);
+}
+
+void TMainForm::aViewZoomOutExecute(QObject *)
+{
+    SetZoom(FZoom <= 1 ? 1 : FZoom - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Layer toggles (Qt has already reversed the command's check state)
+
+static void ToggleRendered(TMainForm &Form)
+{
+    const bool i = Form.aRenderImage->isChecked();
+    const bool m = Form.aRenderTranspMask->isChecked();
+    const bool s = Form.aRenderShadow->isChecked();
+    const bool some = (i || m || s) && !(i && m && s);
+    Form.PlayTimerOnTimer = some ? &TMainForm::PlayTimerAltExecute : &TMainForm::PlayTimerTimer;
+    if (!Form.PlayTimer->isActive() && Form.FCurAnim && Form.FCurAnim->NumFrames() > 0)
+        Form.ShowFrame(Form.FCurAnim->CurFrame());
+}
+
+void TMainForm::aRenderImageExecute(QObject *) { ToggleRendered(*this); }
+void TMainForm::aRenderTranspMaskExecute(QObject *) { ToggleRendered(*this); }
+void TMainForm::aRenderShadowExecute(QObject *) { ToggleRendered(*this); }
+
+// ---------------------------------------------------------------------------
+// Colour menus
+
+void TMainForm::MarkColorItem(QActionGroup *Group, QAction *&Mark, QAction *Item)
+{
+    Mark = Item;
+    if (!Group)
+        return;
+    for (QAction *action : Group->actions())
+        action->setChecked(action == Item);
+}
+
+void TMainForm::DrawColorGlyph(int Index, quint32 Color)
+{
+    // A swatch with a one-pixel black border on columns 0-17, rows 3-12;
+    // everything else of the glyph is transparent.
+    QImage glyph(18, 16, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::transparent);
+    const TColor plain = ColorToRGB(Color);
+    QPainter painter(&glyph);
+    painter.fillRect(0, 3, 18, 10, Qt::black);
+    painter.fillRect(1, 4, 16, 8, QColor::fromRgb(TQImageSurface::ToQRgb(plain)));
+    painter.end();
+    SetColorMenuGlyph(Index, QPixmap::fromImage(glyph));
+}
+
+void TMainForm::InitColorMenus()
+{
+    // Background submenu: the last item whose colour matches is marked.
+    QAction *mark = nullptr;
+    for (std::size_t i = 0; i < BgColorItems.size(); ++i) {
+        BgColorItems[i]->setData(MenuColors[i]);
+        if (BgColorItems[i] == miColorBgFuchsia)
+            DrawColorGlyph(13, 0xFF00FF);
+        if (MenuColors[i] == FBGColor)
+            mark = BgColorItems[i];
+    }
+    miColorBgCustom->setData(FCustomBGColor);
+    DrawColorGlyph(16, FCustomBGColor);
+    if (FCustomBGColor == FBGColor)
+        mark = miColorBgCustom;
+    miColorBgSystem->setData(SystemButtonFace);
+    DrawColorGlyph(17, SystemButtonFace);
+    if (SystemButtonFace == FBGColor)
+        mark = miColorBgSystem;
+    MarkColorItem(BgColorGroup, FBgColorMark, mark);
+
+    // Shadow submenu, then Invert after all colours.
+    mark = nullptr;
+    for (std::size_t i = 0; i < ShColorItems.size(); ++i) {
+        ShColorItems[i]->setData(MenuColors[i]);
+        if (MenuColors[i] == FSHColor)
+            mark = ShColorItems[i];
+    }
+    miColorShCustom->setData(FCustomSHColor);
+    DrawColorGlyph(18, FCustomSHColor);
+    if (FCustomSHColor == FSHColor)
+        mark = miColorShCustom;
+    miColorShSystem->setData(SystemButtonFace);
+    if (SystemButtonFace == FSHColor)
+        mark = miColorShSystem;
+    if (FShadowMode == 2)
+        mark = miColorShInvert;
+    MarkColorItem(ShColorGroup, FShColorMark, mark);
+}
+
+void TMainForm::miColorBgClick(QObject *Sender)
+{
+    FBGColor = ItemColor(Sender);
+    MarkColorItem(BgColorGroup, FBgColorMark, qobject_cast<QAction *>(Sender));
+    if (FCurAnim)
+        ShowFrame(FCurAnim->CurFrame());
+}
+
+void TMainForm::miColorShClick(QObject *Sender)
+{
+    FSHColor = ItemColor(Sender);
+    MarkColorItem(ShColorGroup, FShColorMark, qobject_cast<QAction *>(Sender));
+    if (FShadowMode == 2)
+        FShadowMode = 1;
+    if (FCurAnim)
+        ShowFrame(FCurAnim->CurFrame());
+}
+
+void TMainForm::miColorBgCustomClick(QObject *)
+{
+    QColor chosen = SelectColorDialog;
+    if (!Prompter().SelectColor(chosen)) {
+        MarkColorItem(BgColorGroup, FBgColorMark, FBgColorMark);  // undo Qt's own toggle of the item
+        return;
+    }
+    SelectColorDialog = chosen;
+    const quint32 color = PlatformColorOf(chosen);
+    miColorBgCustom->setData(color);
+    DrawColorGlyph(16, color);
+    FCustomBGColor = color;
+    miColorBgClick(miColorBgCustom);
+}
+
+void TMainForm::miColorShCustomClick(QObject *)
+{
+    QColor chosen = SelectColorDialog;
+    if (!Prompter().SelectColor(chosen)) {
+        MarkColorItem(ShColorGroup, FShColorMark, FShColorMark);
+        return;
+    }
+    SelectColorDialog = chosen;
+    const quint32 color = PlatformColorOf(chosen);
+    miColorShCustom->setData(color);
+    DrawColorGlyph(18, color);
+    FCustomSHColor = color;
+    miColorShClick(miColorShCustom);
+}
+
+void TMainForm::miColorShInvertClick(QObject *)
+{
+    const bool inverted = FShColorMark != miColorShInvert;
+    MarkColorItem(ShColorGroup, FShColorMark, inverted ? miColorShInvert : nullptr);
+    FShadowMode = inverted ? 2 : 1;
+    if (!PlayTimer->isActive() && FCurAnim && FCurAnim->NumFrames() > 0)
+        ShowFrame(FCurAnim->CurFrame());
+}

@@ -1,6 +1,13 @@
 // A drawing surface over a QImage (32-bit RGB), on which frame images are
 // drawn for the screen. Colours cross as TColor values (0x00BBGGRR); the
-// image keeps them as QRgb (0xFFRRGGBB).
+// image keeps them as QRgb (0xFFRRGGBB). Every read and write is checked
+// against the picture's bounds (the base class drops what lies outside).
+//
+// Like a canvas, the surface has one current brush that FillBrushRect paints
+// with: a solid colour, or a tile picture repeated from the surface's
+// top-left corner. The surface keeps its own reference to a tile in use, so
+// the tile stays valid while it is the brush whatever happens to the list it
+// came from.
 #pragma once
 
 #include "DrawSurface.h"
@@ -14,7 +21,8 @@ public:
     TQImageSurface(int AWidth, int AHeight, TColor Color = 0) { SetSize(AWidth, AHeight, Color); }
 
     // A new picture of the size (negative sizes count as 0), filled with
-    // Color; the old contents are dropped.
+    // Color; the old contents are dropped. On "Out of memory" the surface is
+    // left without a picture.
     void SetSize(int AWidth, int AHeight, TColor Color = 0);
 
     int Width() const override { return FImage.width(); }
@@ -22,6 +30,17 @@ public:
 
     // The picture: a null image while the surface has no size.
     const QImage &Image() const { return FImage; }
+
+    // The brush: a solid colour (a system colour is resolved when it paints),
+    // or a tile. A null tile makes the brush solid.
+    void SetBrushColor(TColor Color);
+    void SetBrushTile(const QImage &Tile);
+    TColor BrushColor() const { return FBrushColor; }
+    bool BrushIsTile() const { return !FBrushTile.isNull(); }
+    const QImage &BrushTile() const { return FBrushTile; }
+    // Paints the part of the rectangle that lies on the surface with the
+    // brush; a tile pattern is anchored at the surface's (0, 0).
+    void FillBrushRect(std::int64_t Left, std::int64_t Top, std::int64_t RectWidth, std::int64_t RectHeight);
 
     static constexpr QRgb ToQRgb(TColor Color)
     {
@@ -39,4 +58,14 @@ protected:
 
 private:
     QImage FImage;
+    TColor FBrushColor = 0xFFFFFF;
+    QImage FBrushTile;
 };
+
+// The plain colour a system colour index stands for in the palette of the
+// running application (button face, window, highlight, ...); the stock
+// desktop colour for an index the palette has no role for.
+TColor PaletteSystemColor(std::uint8_t Index);
+// Makes ColorToRGB resolve system colours from the application's palette as
+// it is now; call again after the palette changed.
+void InstallPaletteColorResolver();
