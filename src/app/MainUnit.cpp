@@ -608,12 +608,16 @@ void TMainForm::CreatePanes()
     auto *animInfo = new QFormLayout(pAnimationInfo);
     animInfo->setContentsMargins(2, 2, 2, 2);
     animInfo->setVerticalSpacing(2);
+    animInfo->setRowWrapPolicy(QFormLayout::DontWrapRows);
     cbAnimType = new QComboBox(pAnimationInfo);
     cbAnimType->addItems({QStringLiteral("Sequential"), QStringLiteral("Loop"), QStringLiteral("Back-n-Forth")});
     eAnimNumFrames = new QLineEdit(pAnimationInfo);
     eAnimPlaybackTime = new QLineEdit(pAnimationInfo);
     eAnimDelay = new QLineEdit(pAnimationInfo);
-    animInfo->addRow(PanelLabel(QStringLiteral("Anim Type"), nullptr, pAnimationInfo), cbAnimType);
+    // The type list is wider than the number edits: it takes a row of its
+    // own under its label.
+    animInfo->addRow(PanelLabel(QStringLiteral("Anim Type"), cbAnimType, pAnimationInfo));
+    animInfo->addRow(cbAnimType);
     animInfo->addRow(PanelLabel(QStringLiteral("Anim &Num Frames:"), eAnimNumFrames, pAnimationInfo), eAnimNumFrames);
     animInfo->addRow(PanelLabel(QStringLiteral("Anim Playback &Time:"), eAnimPlaybackTime, pAnimationInfo),
                      eAnimPlaybackTime);
@@ -675,6 +679,10 @@ void TMainForm::CreatePanes()
     stepBar->setContentsMargins(0, 0, 0, 0);
     ToolBar2 = new QToolBar(QStringLiteral("ToolBar2"), pAnimToolBar);
     ToolBar2->setIconSize(QSize(16, 16));
+    // Seven buttons in the pane's width.
+    ToolBar2->setStyleSheet(QStringLiteral("QToolBar { padding: 0px; spacing: 0px; border: 0px; }"
+                                           "QToolButton { padding: 0px; margin: 0px; }"));
+    ToolBar2->setContentsMargins(0, 0, 0, 0);
     ToolBar2->setContextMenuPolicy(Qt::PreventContextMenu);
     for (QAction *action : {aAnimAdd, aAnimInsert, aAnimDelete, aAnimUp, aAnimDown, aAnimFirst, aAnimLast})
         ToolBar2->addAction(action);
