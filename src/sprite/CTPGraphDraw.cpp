@@ -130,95 +130,86 @@ void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t 
 
 // ---- Painters on a surface -------------------------------------------------
 
-// Per-pixel painting on a surface; a painter defines Colour(x, word) and
-// Shadow(x) and inherits the run forms.
-template <class TSelf> struct TSurfaceLine {
+// A run is painted on a surface with one call for its pixels (runs are at
+// most 255 pixels long); a feathered pixel with a read and a write.
+struct TSurfaceLine {
     TDrawSurface &Canvas;
     std::int64_t Y;
     std::uint8_t Mode;
+    static constexpr int MaxRun = 255;
+
     TColor Background(std::int64_t X) const { return Canvas.GetPixel(X, Y); }
     void Paint(std::int64_t X, TColor Color) const { Canvas.SetPixel(X, Y, Color); }
+    void Fill(std::int64_t X, std::int64_t N, TColor Color) const { Canvas.FillRect(X, Y, N, 1, Color); }
     TColor ColourOf(std::uint16_t Word) const { return Color16ToColor(Word, Mode); }
+    void PaintColours(std::int64_t X, const std::uint16_t *Words, std::int64_t N) const
+    {
+        TColor colours[MaxRun];
+        for (std::int64_t k = 0; k < N; ++k)
+            colours[k] = ColourOf(Words[k]);
+        Canvas.SetPixels(X, Y, int(N), colours);
+    }
+    void PaintShadows(std::int64_t X, std::int64_t N, TColor ShadowColor, std::uint8_t ShadowMode) const
+    {
+        if (ShadowMode == 0) {
+            Fill(X, N, ShadowColor);
+            return;
+        }
+        if (ShadowMode != 1 && ShadowMode != 2)
+            return;
+        TColor colours[MaxRun];
+        Canvas.GetPixels(X, Y, int(N), colours);
+        for (std::int64_t k = 0; k < N; ++k)
+            colours[k] = ShadowMode == 1 ? BlendColor(colours[k], ShadowColor, 127) : colours[k] ^ 0xFFFFFFu;
+        Canvas.SetPixels(X, Y, int(N), colours);
+    }
 
     void Run0B(std::int64_t, std::int64_t) {}
-    void Colours(std::int64_t X, const std::uint16_t *Words, std::int64_t N)
-    {
-        for (std::int64_t k = 0; k < N; ++k)
-            static_cast<TSelf *>(this)->Colour(X + k, Words[k]);
-    }
-    void Shadows(std::int64_t X, std::int64_t N)
-    {
-        for (std::int64_t k = 0; k < N; ++k)
-            static_cast<TSelf *>(this)->Shadow(X + k);
-    }
-    void Colour(std::int64_t, std::uint16_t) {}
-    void Shadow(std::int64_t) {}
+    void Colours(std::int64_t, const std::uint16_t *, std::int64_t) {}
+    void Shadows(std::int64_t, std::int64_t) {}
     void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
 };
 
-template <class TSelf>
-void PaintShadowOnSurface(const TSurfaceLine<TSelf> &Line, std::int64_t X, TColor ShadowColor,
-                          std::uint8_t ShadowMode)
-{
-    switch (ShadowMode) {
-    case 0:
-        Line.Paint(X, ShadowColor);
-        break;
-    case 1:
-        Line.Paint(X, BlendColor(Line.Background(X), ShadowColor, 127));
-        break;
-    case 2:
-        Line.Paint(X, Line.Background(X) ^ 0xFFFFFFu);
-        break;
-    default:
-        break;
-    }
-}
-
-struct TCombinedPainter : TSurfaceLine<TCombinedPainter> {
+struct TCombinedPainter : TSurfaceLine {
     TColor ShadowColor;
     std::uint8_t ShadowMode;
     static constexpr bool Paints0B = true, PaintsColour = true, PaintsShadow = true, PaintsFeather = true;
-    void Run0B(std::int64_t X, std::int64_t N)
-    {
-        for (std::int64_t k = 0; k < N; ++k)
-            Paint(X + k, ShadowColor);
-    }
-    void Colour(std::int64_t X, std::uint16_t W) { Paint(X, ColourOf(W)); }
-    void Shadow(std::int64_t X) { PaintShadowOnSurface(*this, X, ShadowColor, ShadowMode); }
+    void Run0B(std::int64_t X, std::int64_t N) { Fill(X, N, ShadowColor); }
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PaintColours(X, W, N); }
+    void Shadows(std::int64_t X, std::int64_t N) { PaintShadows(X, N, ShadowColor, ShadowMode); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Paint(X, BlendColor(Background(X), ColourOf(W), A)); }
 };
 
-struct TPixelsPainter : TSurfaceLine<TPixelsPainter> {
+struct TPixelsPainter : TSurfaceLine {
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Colour(std::int64_t X, std::uint16_t W) { Paint(X, ColourOf(W)); }
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PaintColours(X, W, N); }
     void Feather(std::int64_t X, std::uint8_t, std::uint16_t W) { Paint(X, ColourOf(W)); }
 };
 
-struct TTransparencyMaskPainter : TSurfaceLine<TTransparencyMaskPainter> {
+struct TTransparencyMaskPainter : TSurfaceLine {
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Colour(std::int64_t X, std::uint16_t) { Paint(X, 0xFFFFFF); }
+    void Colours(std::int64_t X, const std::uint16_t *, std::int64_t N) { Fill(X, N, 0xFFFFFF); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t) { Paint(X, TColor(A) * 0x010101u); }
 };
 
-struct TMaskPainter : TSurfaceLine<TMaskPainter> {
+struct TMaskPainter : TSurfaceLine {
     TColor MaskColor;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Colour(std::int64_t X, std::uint16_t) { Paint(X, MaskColor); }
+    void Colours(std::int64_t X, const std::uint16_t *, std::int64_t N) { Fill(X, N, MaskColor); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t) { Paint(X, BlendColor(Background(X), MaskColor, A)); }
 };
 
-struct TMaskedPixelsPainter : TSurfaceLine<TMaskedPixelsPainter> {
+struct TMaskedPixelsPainter : TSurfaceLine {
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Colour(std::int64_t X, std::uint16_t W) { Paint(X, ColourOf(W)); }
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PaintColours(X, W, N); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Paint(X, BlendColor(Background(X), ColourOf(W), A)); }
 };
 
-struct TShadowPainter : TSurfaceLine<TShadowPainter> {
+struct TShadowPainter : TSurfaceLine {
     TColor ShadowColor;
     std::uint8_t ShadowMode;
     static constexpr bool Paints0B = false, PaintsColour = false, PaintsShadow = true, PaintsFeather = false;
-    void Shadow(std::int64_t X) { PaintShadowOnSurface(*this, X, ShadowColor, ShadowMode); }
+    void Shadows(std::int64_t X, std::int64_t N) { PaintShadows(X, N, ShadowColor, ShadowMode); }
 };
 
 // ---- Painters into an array ------------------------------------------------

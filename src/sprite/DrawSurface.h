@@ -132,16 +132,64 @@ public:
 
     void Fill(TColor Color) { FillRect(0, 0, Width(), Height(), Color); }
 
+    // Count pixels of line Y from column X at once, for the drawing of runs:
+    // the same as Count calls of GetPixel or SetPixel (0 read off the
+    // surface, system colours resolved, writes off the surface dropped).
+    void GetPixels(std::int64_t X, std::int64_t Y, int Count, TColor *Colors) const
+    {
+        const auto [first, last] = Clip(X, Y, Count);
+        std::fill(Colors, Colors + (first - X), 0u);
+        if (first < last)
+            ReadRow(int(first), int(Y), int(last - first), Colors + (first - X));
+        std::fill(Colors + (std::max(first, last) - X), Colors + Count, 0u);
+    }
+    void SetPixels(std::int64_t X, std::int64_t Y, int Count, const TColor *Colors)
+    {
+        auto [first, last] = Clip(X, Y, Count);
+        TColor plain[256];
+        while (first < last) {
+            const int n = int(std::min<std::int64_t>(last - first, 256));
+            const TColor *from = Colors + (first - X);
+            for (int k = 0; k < n; ++k)
+                plain[k] = ColorToRGB(from[k]);
+            WriteRow(int(first), int(Y), n, plain);
+            first += n;
+        }
+    }
+
 protected:
     // (X, Y) lies on the surface; colours are plain (top byte 0).
     virtual TColor ReadPixel(int X, int Y) const = 0;
     virtual void WritePixel(int X, int Y, TColor Color) = 0;
+    // Count pixels from (X, Y) rightwards, all on the surface.
+    virtual void ReadRow(int X, int Y, int Count, TColor *Colors) const
+    {
+        for (int k = 0; k < Count; ++k)
+            Colors[k] = ReadPixel(X + k, Y) & 0xFFFFFFu;
+    }
+    virtual void WriteRow(int X, int Y, int Count, const TColor *Colors)
+    {
+        for (int k = 0; k < Count; ++k)
+            WritePixel(X + k, Y, Colors[k]);
+    }
     // Left <= X < Right, Top <= Y < Bottom, all on the surface.
     virtual void FillPlainRect(int Left, int Top, int Right, int Bottom, TColor Color)
     {
         for (int y = Top; y < Bottom; ++y)
             for (int x = Left; x < Right; ++x)
                 WritePixel(x, y, Color);
+    }
+
+private:
+    // The columns [first, last) of the Count from X that lie on the surface;
+    // first == last when none does.
+    std::pair<std::int64_t, std::int64_t> Clip(std::int64_t X, std::int64_t Y, int Count) const
+    {
+        if (Y < 0 || Y >= Height() || Count <= 0)
+            return {X, X};
+        const std::int64_t first = std::clamp<std::int64_t>(0 - X, 0, Count) + X;
+        const std::int64_t last = std::clamp<std::int64_t>(std::int64_t(Width()) - X, 0, Count) + X;
+        return {first, std::max(first, last)};
     }
 };
 
@@ -178,6 +226,18 @@ public:
 protected:
     TColor ReadPixel(int X, int Y) const override { return ToPixel(FBits[Index(X, Y)]); }
     void WritePixel(int X, int Y, TColor Color) override { FBits[Index(X, Y)] = ToPixel(Color); }
+    void ReadRow(int X, int Y, int Count, TColor *Colors) const override
+    {
+        const std::uint32_t *from = FBits.data() + Index(X, Y);
+        for (int k = 0; k < Count; ++k)
+            Colors[k] = ToPixel(from[k]);
+    }
+    void WriteRow(int X, int Y, int Count, const TColor *Colors) override
+    {
+        std::uint32_t *to = FBits.data() + Index(X, Y);
+        for (int k = 0; k < Count; ++k)
+            to[k] = ToPixel(Colors[k]);
+    }
     void FillPlainRect(int Left, int Top, int Right, int Bottom, TColor Color) override
     {
         const std::uint32_t pixel = ToPixel(Color);

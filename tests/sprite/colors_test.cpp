@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,23 @@ TEST(MemorySurface, ResolvesOnWriteDropsOutsidePixelsAndClipsFills)
     EXPECT_EQ(surface.GetPixel(1, 1), 0x0000FFu);
     EXPECT_EQ(surface.GetPixel(2, 1), 0xF0F0F0u);
     EXPECT_EQ(surface.GetPixel(1, 0), 0xF0F0F0u);
+}
+
+TEST(MemorySurface, RowReadsAndWritesClipToTheSurfaceAndResolve)
+{
+    TMemorySurface surface(3, 2, 0x000000);
+    const TColor row[5] = {0x111111, 0x222222, clBtnFace, 0x444444, 0x555555};
+    surface.SetPixels(-1, 1, 5, row);
+    surface.SetPixels(0, 2, 5, row);  // below the surface
+    surface.SetPixels(0, -1, 5, row); // above it
+    TColor read[5] = {1, 1, 1, 1, 1};
+    surface.GetPixels(-1, 1, 5, read);
+    EXPECT_EQ(std::vector<TColor>(read, read + 5), (std::vector<TColor>{0, 0x222222, 0xF0F0F0, 0x444444, 0}));
+    surface.GetPixels(0, 0, 3, read);
+    EXPECT_EQ(std::vector<TColor>(read, read + 3), (std::vector<TColor>{0, 0, 0}));
+    surface.GetPixels(5, 1, 2, read);
+    EXPECT_EQ(read[0], 0u);
+    EXPECT_EQ(read[1], 0u);
 }
 
 TEST(MemorySurface, TooLargeIsOutOfMemoryNotACrash)

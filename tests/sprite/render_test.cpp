@@ -255,7 +255,7 @@ TEST(Renderers, TheFixtureColoursAreWhatTheWordsSay)
     EXPECT_EQ(ColorToRGBQuad(Mask), MaskQuad);
 }
 
-// Counts the writes that reach the pixels and can be told to fail.
+// Counts the pixels written, by whichever path, and can be told to fail.
 class RecordingSurface : public TMemorySurface {
 public:
     using TMemorySurface::TMemorySurface;
@@ -263,12 +263,26 @@ public:
     bool Fail = false;
 
 protected:
-    void WritePixel(int X, int Y, TColor Color) override
+    void Count(int Pixels)
     {
         if (Fail)
             throw std::runtime_error("surface lost");
-        ++Writes;
+        Writes += Pixels;
+    }
+    void WritePixel(int X, int Y, TColor Color) override
+    {
+        Count(1);
         TMemorySurface::WritePixel(X, Y, Color);
+    }
+    void WriteRow(int X, int Y, int N, const TColor *Colors) override
+    {
+        Count(N);
+        TMemorySurface::WriteRow(X, Y, N, Colors);
+    }
+    void FillPlainRect(int Left, int Top, int Right, int Bottom, TColor Color) override
+    {
+        Count((Right - Left) * (Bottom - Top));
+        TMemorySurface::FillPlainRect(Left, Top, Right, Bottom, Color);
     }
 };
 
