@@ -558,6 +558,13 @@ private:
     // ---- Footer internals (MainFooter.cpp) ----
 
     // ---- Export internals (MainExport.cpp) ----
+    // The name of the last sprite file opened successfully, which the
+    // exported names derive the sprite type and number from.
+    QString ExportSpriteFileName() const;
+    // Works out the export of every frame in export mode Mode and writes it.
+    void RunExport(int Mode, const QString &Mask, const QString &SpriteNumber, const QString &SpriteType,
+                   const QString &AnimTypes, const QString &ElementTypes, const QString &Headings,
+                   int ImageFileType);
 
     // ---- Options internals (MainOptions.cpp) ----
     // The reset of the options dialog: erases the five settings sections,

@@ -494,7 +494,7 @@ bool TSaveImagesDialog::CheckMaskDirectories()
         return true;
     if (cbCreateDirs->isChecked())
         return true;
-    if (ShowMessageBox("The file name mask contains directories.\nDo you want to create them as needed?",
+    if (ShowMessageBox("The file name mask contains directories.\r\nDo you want to create them as needed?",
                        TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
         cbCreateDirs->setChecked(true);
         return true;

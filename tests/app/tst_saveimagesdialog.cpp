@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString DirQuestion = "The file name mask contains directories.\nDo you want to create them as needed?";
+const QString DirQuestion = "The file name mask contains directories.\r\nDo you want to create them as needed?";
 
 void FillDefaults(TSaveImagesDialog &d)
 {
