@@ -61,5 +61,17 @@ int main(int argc, char **argv)
                               std::nullopt, std::vector<std::uint16_t>{0x0F40, 0x07E0, 0xFF20, 0x001F}});
     rows.records[1] = Hex("ffff");
     Put(dir, "single7-rows.spr", Single7(rows));
+
+    // Version 2.1 single-animation files with packed and stored records.
+    Block packed = UniBlock();
+    packed.numFrames = 2;
+    packed.records = {rows.records[0], odd.records[1], RecordR(), rows.records[0]};
+    Put(dir, "single21-packed.spr", Single21(packed));
+    packed.dirFlag = 0;
+    Put(dir, "single21-stored.spr", Single21(packed, {true, false}));
+
+    Footer victory = footer;
+    victory.victoryDeath = 0x00010001;
+    Put(dir, "unit13-victory-word.spr", Unit13({}, victory));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "CTPSpriteUnit.h"
 
 #include "FileUtils.h"
+#include "FramePacking.h"
 #include "SpriteStream.h"
 
 #include <algorithm>
@@ -243,6 +244,7 @@ void TCTPAnimBlock::Assign(const TCTPAnimBlock &Source)
         throw EConvertError(Source.ClassName(), ClassName());
     ClearFrames();
     FKind = Source.FKind;
+    FPackedFrameTable = Source.FPackedFrameTable;
     FNumHeadings = Source.FNumHeadings;
     SetIsDirectional(Source.FIsDirectional);
     FFilePos = Source.FFilePos;
@@ -348,7 +350,11 @@ void TCTPAnimBlock::ReadFramePart(TSpriteStream &Stream)
     SetNumFrames(count);
     for (auto &frame : FFrames) {
         const std::uint32_t entry = Stream.Read32();
-        frame->SetDataSize(FKind == 1 ? entry - 4 : entry);
+        frame->SetDataSize(FKind == 1 && !FPackedFrameTable ? entry - 4 : entry);
+    }
+    if (FKind == 1 && FPackedFrameTable) {
+        ReadPackedRecords(Stream);
+        return;
     }
     if (FKind == 1) {
         Stream.Read32();
@@ -366,6 +372,52 @@ void TCTPAnimBlock::ReadFramePart(TSpriteStream &Stream)
         if (FKind == 1)
             Stream.Read32();
     }
+}
+
+void TCTPAnimBlock::ReadPackedRecords(TSpriteStream &Stream)
+{
+    // The size entries are in the images' DataSize; each record's bytes
+    // follow the one before without gaps.
+    std::uint64_t start = Stream.Position();
+    for (std::size_t i = 0; i < FFrames.size(); ++i) {
+        TCTPSpriteFrame &frame = *FFrames[i];
+        if (start > Stream.Size())
+            RefuseBlock();
+        Stream.SetPosition(start);
+        const std::uint32_t entry = frame.DataSize();
+        if (i % (2u * FNumFrames) < FNumFrames) {
+            const std::uint32_t unpacked = Stream.Read32();
+            if (entry < 4)
+                RefuseBlock();
+            const std::uint32_t method = Stream.Read32();
+            if (method > 1)
+                RefuseBlock();
+            const std::uint32_t payload = entry - 4;
+            if (Stream.Remaining() < payload)
+                throw EReadError();
+            const std::uint8_t *bytes = Stream.Bytes() + Stream.Position();
+            std::vector<std::uint8_t> record;
+            if (method == 0) {
+                Stream.Spend(unpacked);
+                record = UnpackFrameRecord(bytes, payload, unpacked);
+            } else {
+                record.assign(bytes, bytes + payload);
+            }
+            // The record is read on its own, within the same budget.
+            TSpriteStream recordStream(std::move(record));
+            recordStream.SetDecodeBudget(Stream.DecodeBudget());
+            frame.SetDataSize(unpacked);
+            frame.LoadFromStream(recordStream);
+            Stream.Spend(Stream.DecodeBudget() - recordStream.DecodeBudget());
+            start += 4 + std::uint64_t(entry);
+        } else {
+            frame.LoadFromStream(Stream);
+            start += entry;
+        }
+        if (frame.Width() == 0)
+            frame.SetWidth(FWidth);
+    }
+    Stream.SetPosition(start);
 }
 
 void TCTPAnimBlock::WriteFramePart(TSpriteStream &Stream) const
@@ -574,6 +626,7 @@ void TCTPSpriteFile::Assign(const TCTPSpriteFile &Source)
     WorkShieldPoints = Source.WorkShieldPoints;
     VictoryDeathShieldPoints = Source.VictoryDeathShieldPoints;
     IsDeathAnim = Source.IsDeathAnim;
+    VictoryDeathHighBytes = Source.VictoryDeathHighBytes;
 }
 
 void TCTPSpriteFile::LoadFromFile(const std::string &FileName)
@@ -596,14 +649,17 @@ void TCTPSpriteFile::LoadFromBytes(std::vector<std::uint8_t> Bytes)
     stream.ReadPlain32(FKind);
 
     FIdleAnim.SetKind(0);
+    FIdleAnim.SetPackedFrameTable(false);
     AnimPositions.fill(AbsentBlock);
 
     switch (FKind) {
     case 1:
     case 7:
         stream.ReadPlain32(SingleAnimPos);
-        if (FKind == 1)
+        if (FKind == 1) {
             FIdleAnim.SetKind(1);
+            FIdleAnim.SetPackedFrameTable(MajorVersion == 2 && MinorVersion == 1);
+        }
         // A frameless block is written as its flag alone at the end of the
         // file, so its position is the file's size: it reads as empty.
         if (SingleAnimPos != stream.Size())
@@ -641,7 +697,9 @@ void TCTPSpriteFile::LoadFromBytes(std::vector<std::uint8_t> Bytes)
 
 void TCTPSpriteFile::ReadVictoryDeathWord(TSpriteStream &Stream)
 {
-    IsDeathAnim = static_cast<std::uint8_t>(Stream.Read32());
+    const std::uint32_t word = Stream.Read32();
+    IsDeathAnim = static_cast<std::uint8_t>(word);
+    VictoryDeathHighBytes = word & 0xFFFFFF00u;
 }
 
 void TCTPSpriteFile::ReadFooter13(TSpriteStream &Stream, std::uint64_t Position)
@@ -689,7 +747,7 @@ void TCTPSpriteFile::WriteFooter13(TSpriteStream &Stream) const
     WritePoints(Stream, MoveShieldPoints);
     WritePoints(Stream, WorkShieldPoints);
     WritePoints(Stream, VictoryDeathShieldPoints);
-    Stream.Write32(IsDeathAnim);
+    Stream.Write32((VictoryDeathHighBytes & 0xFFFFFF00u) | IsDeathAnim);
 }
 
 std::vector<std::uint8_t> TCTPSpriteFile::SaveToBytes()

@@ -13,7 +13,11 @@
 //   kind 7 (single animation): at 12 the offset of the one block's data, held
 //     as the Idle block. As written: flag at 16, data from 20.
 //   kind 1: as kind 7, the block's frames in the frame-table variant; read
-//     only.
+//     only. In version 2.1 the records after the size table differ: for the
+//     first NumFrames images of a heading a u32 U (the record's unpacked
+//     size), then the entry's bytes: a u32 method (0 packed, 1 stored) and
+//     the payload; for the others a plain record of the entry's size. The
+//     sequence follows the last record directly.
 // Block layouts:
 //   penta: dir flag u16, Width, Height, 5 heading points (X, Y i32),
 //          FirstFrame, NumFrames, size table (u32 per image), records, sequence
@@ -110,6 +114,10 @@ public:
     void SetKind(std::uint16_t Value) { FKind = Value; }
     std::uint16_t FirstFrame() const { return FFirstFrame; }
     void SetFirstFrame(std::uint16_t Value) { FFirstFrame = Value; }
+    // With Kind 1: the frame table of version-2.1 files, whose first
+    // NumFrames records of each heading are packed.
+    bool PackedFrameTable() const { return FPackedFrameTable; }
+    void SetPackedFrameTable(bool Value) { FPackedFrameTable = Value; }
     std::int32_t FilePos() const { return FFilePos; }
     const THeadingPoints &HeadingPoints() const { return FHeadingPoints; }
 
@@ -179,6 +187,10 @@ protected:
     std::uint16_t FCurFrame = 0;
     std::uint16_t FCurAnimFrame = 0;
     std::uint16_t FCurHeading = 0;
+    bool FPackedFrameTable = false;
+
+private:
+    void ReadPackedRecords(TSpriteStream &Stream);
 };
 
 // Penta layout: five heading points, ten images per frame.

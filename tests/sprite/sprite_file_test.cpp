@@ -510,3 +510,26 @@ TEST(SpriteFile, FilesOnDisk)
     EXPECT_EQ(ErrorOf([&] { sprite.LoadFromFile(dir.File("absent.spr")); }),
               "Exception: Cannot open file " + dir.File("absent.spr"));
 }
+
+TEST(SpriteFile, VictoryDeathWordKeepsItsHighBytes)
+{
+    Footer footer = SampleFooter();
+    footer.victoryDeath = 0x00010001;
+    const Bytes unit = Unit13(AllFive(), footer);
+    auto sprite = Load(unit);
+    EXPECT_EQ(sprite->IsDeathAnim, 1);
+    EXPECT_EQ(sprite->SaveToBytes(), unit);
+
+    // Setting the flag touches the low byte alone; a copy keeps the rest.
+    sprite->IsDeathAnim = 0;
+    TCTPSpriteFile copy;
+    copy.Assign(*sprite);
+    footer.victoryDeath = 0x00010000;
+    EXPECT_EQ(copy.SaveToBytes(), Unit13(AllFive(), footer));
+
+    // The version-2.0 word carries over into the version-1.3 footer.
+    Footer footer20;
+    footer20.victoryDeath = 0x00010000;
+    EXPECT_EQ(Resave(Unit20({}, footer20)), Unit13({}, footer20));
+    EXPECT_EQ(TCTPSpriteFile().VictoryDeathHighBytes, 0u);
+}

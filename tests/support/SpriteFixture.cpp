@@ -333,6 +333,78 @@ Bytes Single1(const Block &block, std::uint32_t pos, std::uint32_t fileId, std::
     return buf.b;
 }
 
+Bytes Pack(const Bytes &data)
+{
+    Buf out;
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const std::size_t control = out.size();
+        out.u16(0);
+        std::uint16_t bits = 0;
+        for (int item = 0; item < 16 && at < data.size(); ++item) {
+            std::size_t bestLength = 0, bestDistance = 0;
+            for (std::size_t distance = 1; distance <= std::min<std::size_t>(at, 0xFFF); ++distance) {
+                std::size_t length = 0;
+                while (length < 16 && at + length < data.size() && data[at + length - distance] == data[at + length])
+                    ++length;
+                if (length > bestLength) {
+                    bestLength = length;
+                    bestDistance = distance;
+                }
+            }
+            if (bestLength >= 3) {
+                bits = static_cast<std::uint16_t>(bits | 1u << item);
+                out.u8(static_cast<std::uint8_t>((bestDistance >> 4 & 0xF0) | (bestLength - 1)));
+                out.u8(static_cast<std::uint8_t>(bestDistance & 0xFF));
+                at += bestLength;
+            } else {
+                out.u8(data[at++]);
+            }
+        }
+        out.b[control] = static_cast<std::uint8_t>(bits);
+        out.b[control + 1] = static_cast<std::uint8_t>(bits >> 8);
+    }
+    return out.b;
+}
+
+Bytes PackedImage(std::uint32_t unpackedSize, std::uint32_t method, const Bytes &payload)
+{
+    Buf buf;
+    buf.u32(unpackedSize).u32(method).raw(payload);
+    return buf.b;
+}
+
+Bytes Single21(const Block &block, const std::vector<bool> &stored, std::uint32_t fileId)
+{
+    std::vector<Bytes> images;
+    std::vector<std::uint32_t> entries;
+    for (std::size_t i = 0; i < block.records.size(); ++i) {
+        const Bytes &record = block.records[i];
+        if (i % (2u * block.numFrames) < block.numFrames) {
+            const bool store = i < stored.size() && stored[i];
+            const Bytes payload = store ? record : Pack(record);
+            images.push_back(PackedImage(static_cast<std::uint32_t>(record.size()), store ? 1 : 0, payload));
+            entries.push_back(static_cast<std::uint32_t>(4 + payload.size()));
+        } else {
+            images.push_back(record);
+            entries.push_back(static_cast<std::uint32_t>(record.size()));
+        }
+    }
+    Buf buf;
+    buf.raw(Header(fileId, 1, 2, 1));
+    buf.u32(24);
+    buf.u32(0x5A5A5A5A).u32(0x5A5A5A5A);
+    HeaderOf(buf, block);
+    buf.i32(block.points[0].x).i32(block.points[0].y);
+    buf.u16(block.firstFrame).u16(block.numFrames);
+    for (std::uint32_t e : entries)
+        buf.u32(e);
+    for (const Bytes &image : images)
+        buf.raw(image);
+    buf.raw(SequenceBytes(block.seq));
+    return buf.b;
+}
+
 Bytes RecordR() { return Record({std::vector<std::uint16_t>{0x0A01, 0xEC02, 0xF800, 0x07E0}, std::vector<std::uint16_t>{0xFA03}}); }
 
 Sequence SequenceS2()

@@ -130,6 +130,20 @@ Bytes Single7(const Block &block, std::uint32_t pos = 20, std::uint32_t fileId =
 Bytes Single1(const Block &block, std::uint32_t pos = 16, std::uint32_t fileId = 0x12345678,
               std::uint16_t minor = 0, std::uint16_t major = 1);
 
+// A greedy packer for the packed frame records: items under 16-bit control
+// words (bit 0 first); a literal byte, or a copy item b0 b1 of
+// (b0 and $0F) + 1 bytes from ((b0 and $F0) shl 4) or b1 bytes back.
+Bytes Pack(const Bytes &data);
+
+// Kind 1, version 2.1 (bytes 4 to 7 are 01 00 02 00), block data at 24 after
+// eight junk bytes. Of each heading's 2 x numFrames images the first
+// numFrames are written packed (or stored, where stored[i] says so) behind
+// their unpacked size and method word; the others are plain records.
+Bytes Single21(const Block &block, const std::vector<bool> &stored = {}, std::uint32_t fileId = 0x12345678);
+// One packed image's bytes in such a file: U, the method word, the payload;
+// its size entry is 4 + the payload's length.
+Bytes PackedImage(std::uint32_t unpackedSize, std::uint32_t method, const Bytes &payload);
+
 // Small pieces that many tests use.
 Bytes RecordR();            // two rows, 16 bytes
 Sequence SequenceS2();      // two steps

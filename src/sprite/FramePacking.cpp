@@ -1,0 +1,42 @@
+#include "FramePacking.h"
+
+#include "CTPGraphUnit.h"
+
+namespace {
+
+[[noreturn]] void Refuse() { throw EInvalidSpriteFile("Error in AnimBlock load"); }
+
+} // namespace
+
+std::vector<std::uint8_t> UnpackFrameRecord(const std::uint8_t *Data, std::size_t Size, std::uint32_t Expected)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(Expected);
+    std::size_t at = 0;
+    while (at + 2 <= Size) {
+        const unsigned control = Data[at] | Data[at + 1] << 8;
+        at += 2;
+        for (int bit = 0; bit < 16 && at < Size; ++bit) {
+            if ((control >> bit & 1) == 0) {
+                if (out.size() >= Expected)
+                    Refuse();
+                out.push_back(Data[at++]);
+                continue;
+            }
+            if (at + 2 > Size)
+                Refuse();
+            const unsigned b0 = Data[at], b1 = Data[at + 1];
+            at += 2;
+            const std::size_t length = (b0 & 0x0F) + 1;
+            const std::size_t distance = (b0 & 0xF0) << 4 | b1;
+            if (distance == 0 || distance > out.size() || out.size() + length > Expected)
+                Refuse();
+            for (std::size_t k = 0; k < length; ++k)
+                out.push_back(out[out.size() - distance]);
+        }
+    }
+    // A lone byte after the last group is no item.
+    if (at < Size || out.size() != Expected)
+        Refuse();
+    return out;
+}

@@ -1,0 +1,150 @@
+// Single-animation files of kind 1, version 2.1, whose frame table holds
+// packed records.
+#include "CTPSpriteUnit.h"
+#include "CodecTestHelpers.h"
+#include "FramePacking.h"
+#include "SpriteFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace fixture;
+using Words = std::vector<std::uint16_t>;
+
+namespace {
+
+std::unique_ptr<TCTPSpriteFile> Load(const Bytes &bytes)
+{
+    auto sprite = std::make_unique<TCTPSpriteFile>();
+    sprite->LoadFromBytes(bytes);
+    return sprite;
+}
+
+// A record of the given size class whose rows repeat, so that it packs.
+Bytes SampleRecord(std::uint16_t seed)
+{
+    std::vector<Row> rows;
+    for (std::uint16_t r = 0; r < 4; ++r) {
+        Words row{0x0A02, 0x0C06};
+        for (int k = 0; k < 6; ++k)
+            row.push_back(static_cast<std::uint16_t>(0x1000 * (seed % 7) + r));
+        row.push_back(0xFA01);
+        rows.push_back(r == 2 ? Row{} : Row{row});
+    }
+    return Record(rows);
+}
+
+Block SampleBlock(std::uint16_t numFrames, std::uint16_t dirFlag)
+{
+    Block block = UniBlock();
+    block.dirFlag = dirFlag;
+    block.numFrames = numFrames;
+    block.records.clear();
+    for (std::uint16_t i = 0; i < 2 * numFrames; ++i)
+        block.records.push_back(SampleRecord(i));
+    block.seq.steps.push_back({2, -5, 6, 9});
+    return block;
+}
+
+// Every image's rows, width and size, and the steps, as one comparable text.
+std::string Describe(const TCTPAnimBlock &block)
+{
+    std::string out;
+    for (std::uint16_t i = 0; i < block.TotNumFrames(); ++i) {
+        const TCTPSpriteFrame &frame = *block.GetFrame(i);
+        out += "image " + std::to_string(i) + " size " + std::to_string(frame.DataSize()) + " width " +
+               std::to_string(frame.Width()) + ":";
+        for (std::uint32_t r = 0; r < frame.LineCount(); ++r) {
+            out += frame.IsLinePresent(r) ? " [" : " -";
+            for (std::uint16_t w : frame.LineWords(r))
+                out += std::to_string(w) + ",";
+            out += frame.IsLinePresent(r) ? "]" : "";
+        }
+        out += "\n";
+    }
+    out += "steps " + std::to_string(block.AnimType()) + "/" + std::to_string(block.AnimPlaybackTime()) + ":";
+    for (std::uint16_t s = 0; s < block.AnimNumFrames(); ++s) {
+        const TCTPAnimFrame &step = *block.GetAnimFrame(s);
+        out += " " + std::to_string(step.Frame) + "," + std::to_string(step.DeltaX) + "," +
+               std::to_string(step.DeltaY) + "," + std::to_string(step.Transparency);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(PackedFrames, PackerPinnedByHand)
+{
+    // 'a' 'b' 'c' literals, then a copy of 6 bytes from 3 back: control word
+    // $0008, copy item $05 $03.
+    const Bytes data = {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'};
+    EXPECT_EQ(Pack(data), Hex("0800 616263 0503"));
+    EXPECT_EQ(UnpackFrameRecord(Pack(data).data(), Pack(data).size(), 9), data);
+    // A control word with nothing after it ends the payload.
+    const Bytes trailing = Hex("0000 41424344 45464748 494a4b4c 4d4e4f50 0000");
+    EXPECT_EQ(UnpackFrameRecord(trailing.data(), trailing.size(), 16), Hex("41424344 45464748 494a4b4c 4d4e4f50"));
+}
+
+TEST(PackedFrames, LoadLikeTheirPlainRecords)
+{
+    struct Case {
+        const char *name;
+        std::uint16_t numFrames;
+        std::uint16_t dirFlag;
+        std::vector<bool> stored;
+    } cases[] = {
+        {"one frame, packed", 1, 0, {}},
+        {"one frame, stored", 1, 0, {true}},
+        {"three frames, mixed, one heading", 3, 0, {false, true, false}},
+        {"three frames, five headings", 3, 1, {true, false, false}},
+    };
+    for (const Case &c : cases) {
+        const Block block = SampleBlock(c.numFrames, c.dirFlag);
+        auto packed = Load(Single21(block, c.stored));
+        auto plain = Load(Single7(block));
+        EXPECT_EQ(packed->Kind(), 1u) << c.name;
+        EXPECT_EQ(packed->IdleAnim().NumHeadings(), c.dirFlag ? 5 : 1) << c.name;
+        EXPECT_EQ(Describe(packed->IdleAnim()), Describe(plain->IdleAnim())) << c.name;
+        EXPECT_EQ(ErrorOf([&] { packed->SaveToBytes(); }), UnknownFormat) << c.name;
+    }
+}
+
+TEST(PackedFrames, CorruptPayloads)
+{
+    const Bytes record = SampleRecord(1);
+    const std::uint32_t size = static_cast<std::uint32_t>(record.size());
+    // A file with one frame: image 0 as given, image 1 a plain record.
+    auto file = [&](const Bytes &image0, std::uint32_t entry0) {
+        Buf buf;
+        buf.raw(Header(0, 1, 2, 1)).u32(24).zeros(8);
+        buf.u16(0).u16(3).u16(2).i32(0).i32(0).u16(0).u16(1);
+        buf.u32(entry0).u32(size).raw(image0).raw(record).raw(SequenceBytes(Sequence{}));
+        return buf.b;
+    };
+    auto packed = [&](std::uint32_t u, std::uint32_t method, const Bytes &payload) {
+        return file(PackedImage(u, method, payload), static_cast<std::uint32_t>(4 + payload.size()));
+    };
+    const Bytes good = Pack(record);
+    Bytes longer = record;
+    longer.push_back(0);
+    struct Case {
+        const char *name;
+        Bytes file;
+        std::string error;
+    } cases[] = {
+        {"sound", packed(size, 0, good), "none"},
+        {"method 2", packed(size, 2, good), BlockLoadError},
+        {"copy from 0 back", packed(size, 0, Hex("0200 41 0000")), BlockLoadError},
+        {"copy from before the start", packed(size, 0, Hex("0200 41 0002")), BlockLoadError},
+        {"output beyond its size", packed(size - 1, 0, good), BlockLoadError},
+        {"stops short of its size", packed(size + 1, 0, good), BlockLoadError},
+        {"literal beyond its size", packed(size, 0, Pack(longer)), BlockLoadError},
+        {"copy item cut", packed(size, 0, Hex("0200 41 01")), BlockLoadError},
+        {"lone byte after the last group", packed(size, 0, [&] { Bytes b = good; b.push_back(0); return b; }()),
+         BlockLoadError},
+        {"size entry below 4", file(PackedImage(size, 1, {}), 3), BlockLoadError},
+        {"unpacked size beyond the budget", packed(0xFFFFFFF0u, 0, good), BlockLoadError},
+        {"payload beyond the file", file(PackedImage(size, 0, good), 0x10000), ReadError},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ErrorOf([&] { Load(c.file); }), c.error) << c.name;
+}
