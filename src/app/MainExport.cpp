@@ -40,6 +40,8 @@ void TMainForm::aFileExportImagesExecute(QObject *)
     const QString derivedType = QString::fromStdString(derived.SpriteType);
     const QString derivedNumber = QString::fromStdString(derived.SpriteNumber);
 
+    if (SaveImagesDialog == nullptr)
+        SaveImagesDialog = new TSaveImagesDialog(this);
     TSaveImagesDialog &d = *SaveImagesDialog;
     d.SetSpriteFileName(spriteName);
     d.SetAnimTypes(FAnimTypes);

@@ -3,8 +3,12 @@
 // the colours.
 #include "SaveImagesDialogUnit.h"
 
+#include "AppPaths.h"
 #include "ColorComboBox.h"
+#include "CTPSpriteUnit.h"
+#include "MainUnit.h"
 #include "ScriptedPrompter.h"
+#include "SpriteFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,7 +20,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -41,6 +50,57 @@ QStringList Cells(const QTableWidget *grid)
     return cells;
 }
 
+// A main window with its settings in a temporary folder.
+struct TExportWindow {
+    QTemporaryDir Dir;
+    TScriptedPrompter Prompter;
+    std::unique_ptr<TMainForm> Form;
+    TExportWindow()
+    {
+        Form = std::make_unique<TMainForm>(TAppPaths::InFolder(Dir.path()), QStringList{"kavrin"});
+        Form->FImageDir = Dir.filePath("images");
+        Form->FDiverseImageDirs = false;
+        Form->FAutoCreateDirs = true;
+        Form->FUseDefaultMask = false;
+        Form->FMask = "G%t%n%a%e%h";
+        Form->FAnimTypes = "M,A,I,V,W,E,F";
+        Form->FElementTypes = "C,A,P,M,S";
+        Form->FHeadings = "1,2,3,4,5";
+        Form->FExportMode = 1;
+        Form->FImageFileType = 0;
+    }
+    ~TExportWindow()
+    {
+        Form.reset();
+        SaveImagesDialog = nullptr;  // owned by the window
+    }
+    void Open(const QString &name, const fixture::Bytes &bytes)
+    {
+        QFile f(Dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
+        f.close();
+        Form->OpenSpriteFile(f.fileName());
+    }
+    // Runs the command; While runs inside the shown dialog, then OK.
+    void Export(const std::function<void(TSaveImagesDialog &)> &While)
+    {
+        QTimer::singleShot(0, [While] {
+            While(*SaveImagesDialog);
+            SaveImagesDialog->OKBtn->click();
+        });
+        Form->aFileExportImagesExecute(nullptr);
+    }
+    bool Exists(const QString &name) const { return QFile::exists(Dir.filePath("images/" + name)); }
+};
+
+fixture::Bytes UnitSprite()
+{
+    fixture::UnitBlocks blocks;
+    blocks[0] = fixture::PentaBlock();
+    return fixture::Unit13(blocks, fixture::Footer());
+}
+
 } // namespace
 
 class TestSaveImagesDialog : public QObject {
@@ -59,6 +119,10 @@ private slots:
     void layerDirectories();
     void browseLayerDirectory();
     void exportModeAndColours();
+    void commandRefusesWithoutFrames();
+    void commandStoresWhatTheUserTyped();
+    void commandWithoutModeSaysSo();
+    void commandNamesAfterTheSpriteOnShow();
 };
 
 void TestSaveImagesDialog::stateAtCreation()
@@ -364,6 +428,74 @@ void TestSaveImagesDialog::exportModeAndColours()
     d.SetShImgSHColor(0x00FF00);
     QCOMPARE(d.ShImgSHColor(), 0x00FF00u);
     QCOMPARE(d.ShImgBGColor(), d.ccbShImgBGColor->SelColor());
+}
+
+void TestSaveImagesDialog::commandRefusesWithoutFrames()
+{
+    TExportWindow w;
+    w.Form->aFileExportImagesExecute(nullptr);
+    QCOMPARE(w.Prompter.Messages.size(), 1);
+    QCOMPARE(w.Prompter.Messages[0].Text, QString("No frames to export\r\nLoad a sprite before exporting"));
+    QCOMPARE(w.Prompter.Messages[0].Type, TMsgDlgType::mtWarning);
+    QVERIFY(!QDir(w.Dir.filePath("images")).exists());
+}
+
+void TestSaveImagesDialog::commandStoresWhatTheUserTyped()
+{
+    TExportWindow w;
+    w.Open("GU001.spr", UnitSprite());
+    w.Form->FSpriteType = "Q";
+    // The stored type is offered; the number is derived. Typing a number
+    // stores it; typing the derived type back clears the stored one.
+    w.Export([](TSaveImagesDialog &d) {
+        QCOMPARE(d.SpriteType(), QString("Q"));
+        QCOMPARE(d.SpriteNumber(), QString("001"));
+        QCOMPARE(d.pcPages->currentWidget(), d.tsDirectories);
+        d.SetSpriteType("U");
+        d.SetSpriteNumber("42");
+        d.SetImageFileType(1);
+    });
+    QCOMPARE(w.Form->FSpriteType, QString());
+    QCOMPARE(w.Form->FSpriteNumber, QString("42"));
+    QCOMPARE(w.Form->FImageFileType, 1);
+    QVERIFY(w.Exists("GU42MC1.0.bmp"));
+    QVERIFY(w.Exists("GU42MC5.0.bmp"));
+    // Emptying the number stores the empty text: this export has no number,
+    // the next one offers the derived number again.
+    w.Export([](TSaveImagesDialog &d) { d.SetSpriteNumber(""); });
+    QCOMPARE(w.Form->FSpriteNumber, QString());
+    QVERIFY(w.Exists("GUMC1.0.bmp"));
+    w.Export([](TSaveImagesDialog &d) { QCOMPARE(d.SpriteNumber(), QString("001")); });
+}
+
+void TestSaveImagesDialog::commandWithoutModeSaysSo()
+{
+    // No export mode picked on the first showing: nothing is written, and
+    // the user is told.
+    TExportWindow w;
+    w.Open("GU001.spr", UnitSprite());
+    w.Form->FExportMode = 0;
+    w.Export([](TSaveImagesDialog &) {});
+    QCOMPARE(w.Prompter.Messages.size(), 1);
+    QCOMPARE(w.Prompter.Messages[0].Text, QString("No export mode selected"));
+    QCOMPARE(w.Prompter.Messages[0].Type, TMsgDlgType::mtInformation);
+    QVERIFY(!QDir(w.Dir.filePath("images")).exists());
+}
+
+void TestSaveImagesDialog::commandNamesAfterTheSpriteOnShow()
+{
+    TExportWindow w;
+    w.Open("GU001.spr", UnitSprite());
+    w.Prompter.MessageAnswers.enqueue(mrOk);
+    w.Open("GX777.spr", {1, 2, 3});  // fails to open: GU001 stays on show
+    QCOMPARE(w.Prompter.Messages.size(), 1);
+    w.Form->FUseDefaultMask = true;
+    w.Form->FExportMode = 3;
+    w.Export([](TSaveImagesDialog &d) { d.btnReset->click(); QCOMPARE(d.SpriteType(), QString("U")); });
+    QVERIFY(w.Exists("GU001MP1.0.tga"));
+    QVERIFY(w.Exists("GU001MM1.0.tga"));
+    QVERIFY(w.Exists("GU001MS5.0.tga"));
+    QVERIFY(!w.Exists("GX777MP1.0.tga"));
 }
 
 QTEST_MAIN(TestSaveImagesDialog)
