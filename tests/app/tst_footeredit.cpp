@@ -3,6 +3,8 @@
 // OK against Cancel.
 #include "FooterEditUnit.h"
 
+#include "SpriteFixture.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +59,7 @@ private slots:
     void keysOtherThanDigitsAreDropped();
     void enterInACellDoesNotClose();
     void lastPageIsKept();
+    void versionTwoFooterEditedAndSaved();
 };
 
 void TestFooterEdit::titlesAtCreation()
@@ -237,6 +240,34 @@ void TestFooterEdit::lastPageIsKept()
     CloseWith(d, d.btnCancel);
     d.Execute(sprite);
     QCOMPARE(d.pcFooter->currentWidget(), d.tsMoveOffset);
+}
+
+void TestFooterEdit::versionTwoFooterEditedAndSaved()
+{
+    // A version 2.0 unit file holds only the shield points: the dialog shows
+    // zeros for fire points and move offsets; what is edited there is saved
+    // (the file becomes version 1.3) and read back.
+    fixture::UnitBlocks blocks;
+    blocks[0] = fixture::PentaBlock();
+    fixture::Footer footer = fixture::SampleFooter();
+    TCTPSpriteFile sprite;
+    sprite.LoadFromBytes(fixture::Unit20(blocks, footer));
+    TFooterEditDialog d;
+    d.LoadFromSprite(sprite);
+    QCOMPARE(d.sgFirePoints->item(1, 1)->text(), QString("0"));
+    QCOMPARE(d.sgMoveOffset->item(5, 2)->text(), QString("0"));
+    QCOMPARE(d.sgShieldPoints->item(1, 1)->text(), QString::number(footer.shields[0][0].x));
+    QCOMPARE(d.sgShieldPoints->item(5, 10)->text(), QString::number(footer.shields[4][4].y));
+    d.sgFirePoints->item(2, 3)->setText("-17");  // work fire point, North East X
+    d.SetHasWorkFirePoints(true);
+    d.SaveToSprite(sprite);
+
+    TCTPSpriteFile reread;
+    reread.LoadFromBytes(sprite.SaveToBytes());
+    QCOMPARE(reread.GetVersionString(), std::string("1.3"));
+    QCOMPARE(reread.WorkFirePoints[1].X, -17);
+    QCOMPARE(reread.HasWorkFirePoints, std::uint8_t(1));
+    QCOMPARE(reread.VictoryDeathShieldPoints[4].Y, footer.shields[4][4].y);
 }
 
 QTEST_MAIN(TestFooterEdit)
