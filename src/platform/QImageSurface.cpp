@@ -31,6 +31,20 @@ void TQImageSurface::WritePixel(int X, int Y, TColor Color)
     reinterpret_cast<QRgb *>(FImage.scanLine(Y))[X] = ToQRgb(Color);
 }
 
+void TQImageSurface::ReadRow(int X, int Y, int Count, TColor *Colors) const
+{
+    const QRgb *from = reinterpret_cast<const QRgb *>(FImage.constScanLine(Y)) + X;
+    for (int k = 0; k < Count; ++k)
+        Colors[k] = FromQRgb(from[k]);
+}
+
+void TQImageSurface::WriteRow(int X, int Y, int Count, const TColor *Colors)
+{
+    QRgb *to = reinterpret_cast<QRgb *>(FImage.scanLine(Y)) + X;
+    for (int k = 0; k < Count; ++k)
+        to[k] = ToQRgb(Colors[k]);
+}
+
 void TQImageSurface::FillPlainRect(int Left, int Top, int Right, int Bottom, TColor Color)
 {
     const QRgb pixel = ToQRgb(Color);

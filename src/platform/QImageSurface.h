@@ -54,6 +54,8 @@ public:
 protected:
     TColor ReadPixel(int X, int Y) const override;
     void WritePixel(int X, int Y, TColor Color) override;
+    void ReadRow(int X, int Y, int Count, TColor *Colors) const override;
+    void WriteRow(int X, int Y, int Count, const TColor *Colors) override;
     void FillPlainRect(int Left, int Top, int Right, int Bottom, TColor Color) override;
 
 private:
