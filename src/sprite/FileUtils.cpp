@@ -92,7 +92,11 @@ void WriteFileAtomically(const std::string &FileName, const void *Data, std::siz
 
     (void)::fchmod(file.fd, mode); // permissions are best effort
     bool ok = WriteAll(file.fd, static_cast<const std::uint8_t *>(Data), Size);
-    ok = ok && ::fsync(file.fd) == 0;
+    // Replacing a file: its new content must be on disk before the rename
+    // makes it the file, or a crash could leave neither version. A new file
+    // replaces nothing, so it is not worth a flush (exports write thousands).
+    if (replacing)
+        ok = ok && ::fsync(file.fd) == 0;
     ok = ::close(file.fd) == 0 && ok;
     file.fd = -1;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;

@@ -16,8 +16,9 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string &FileName);
 // EFCreateError("Cannot create file <name>") when the temporary file cannot be
 // created, EWriteError("Stream write error") when writing or renaming fails.
 // On any failure the old file is left as it was and no temporary file stays.
-// A new file gets the usual permissions (0666 less the umask); a replaced one
-// keeps its own. A symbolic link is followed, so the file it names is replaced.
+// A replaced file is flushed to disk before the rename. A new file gets the
+// usual permissions (0666 less the umask); a replaced one keeps its own. A
+// symbolic link is followed, so the file it names is replaced.
 void WriteFileAtomically(const std::string &FileName, const void *Data, std::size_t Size);
 
 inline void WriteFileAtomically(const std::string &FileName, const std::vector<std::uint8_t> &Bytes)
