@@ -3,12 +3,7 @@
 // one heading of 40), in each export mode, against the baseline of writing
 // the same files (same names, same sizes) from one filled buffer with the same
 // atomic write per file. The subject includes working out the plan.
-//
-// The export plan lives with the application, whose library needs Qt; the
-// plan itself uses the standard library only, so its two sources are built
-// into this program directly.
-#include "../src/app/ExportPlan.cpp"
-#include "../src/app/ExportPlanRun.cpp"
+#include "ExportPlan.h"
 
 #include "BenchRatio.h"
 #include "SyntheticFrame.h"

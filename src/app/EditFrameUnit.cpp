@@ -3,6 +3,7 @@
 #include "CTPSpriteUnit.h"
 #include "ColorComboBox.h"
 #include "ExtSpinEdit.h"
+#include "StringsUnit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,12 +19,7 @@
 
 namespace {
 
-const int ZoomCount = 8;
-
-QString ZoomName(int Index)
-{
-    return QStringLiteral("Zoom %1x").arg(Index + 1);
-}
+const int ZoomCount = int(ZoomNames.size());
 
 } // namespace
 
@@ -171,7 +167,7 @@ void TEditFrameForm::InitCaptions()
     const QSignalBlocker blocker(cbZoom);
     cbZoom->clear();
     for (int i = 0; i < ZoomCount; ++i)
-        cbZoom->addItem(ZoomName(i));
+        cbZoom->addItem(ZoomNames[i]);
     cbZoom->setCurrentIndex(0);
 }
 

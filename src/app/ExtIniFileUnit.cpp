@@ -200,6 +200,8 @@ void TIniFile::WriteString(const QString &Section, const QString &Ident, const Q
         FLines.append(QLatin1Char('[') + Section + QLatin1Char(']'));
         FLines.append(line);
     } else if (const int at = FindKey(header, Ident); at >= 0) {
+        if (FLines[at] == line)
+            return; // the file already says so: nothing to write
         FLines[at] = line;
     } else {
         int end = SectionEnd(header);

@@ -18,7 +18,8 @@
 //  - Every write reaches the disk at once, by replacing the whole file
 //    atomically (a temporary file in the same folder, then a rename). A
 //    failed write raises "Unable to write to <file>"; the file on disk is
-//    then as it was. Deleting a key never reports a failure.
+//    then as it was. Writing the value a key already holds writes nothing.
+//    Deleting a key never reports a failure.
 //  - A value that holds a line break cannot be stored: writing it deletes the
 //    key instead, so that the default applies. A value with blanks at either
 //    end, or one that is itself quoted, is written in double quotes so that

@@ -1,5 +1,7 @@
 #include "FooterEditUnit.h"
 
+#include "StringsUnit.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,7 +19,6 @@
 
 namespace {
 
-const char *const HeadingNames[5] = {"North", "North East", "East", "South East", "South"};
 constexpr int GridRows = 6;
 constexpr int TitleColumnWidth = 96;
 constexpr int ColumnWidth = 32;
@@ -259,10 +260,14 @@ void TFooterEditDialog::FormCreate()
         grid->item(0, 0)->setText("Heading \\ Point");
         for (int r = 1; r < GridRows; ++r)
             grid->item(r, 0)->setText(HeadingNames[r - 1]);
-        for (int c = 1; c < grid->columnCount(); ++c)
-            grid->item(0, c)->setText(c % 2 == 1 ? "X" : "Y");
         FixGridSize(grid);
     }
+    for (int c = 1; c < sgShieldPoints->columnCount() && c <= int(ShieldPointTitles.size()); ++c)
+        sgShieldPoints->item(0, c)->setText(ShieldPointTitles[c - 1]);
+    for (int c = 1; c < sgFirePoints->columnCount() && c <= int(FirePointTitles.size()); ++c)
+        sgFirePoints->item(0, c)->setText(FirePointTitles[c - 1]);
+    for (int c = 1; c < sgMoveOffset->columnCount() && c <= int(MoveOffsetTitles.size()); ++c)
+        sgMoveOffset->item(0, c)->setText(MoveOffsetTitles[c - 1]);
 }
 
 void TFooterEditDialog::InstallKeyFilter(QTableWidget *Grid)

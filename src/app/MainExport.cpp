@@ -20,14 +20,6 @@ std::string Native(const QString &Text) { return QFile::encodeName(Text).toStdSt
 
 void TMainForm::WireExportEvents() {}
 
-QString TMainForm::ExportSpriteFileName() const
-{
-    // The status bar shows the name of the sprite on show: it is set when a
-    // file was opened successfully and left alone when opening failed, so
-    // the exported files never carry the name of a file that failed to open.
-    return StatusPanelText(0);
-}
-
 void TMainForm::aFileExportImagesExecute(QObject *)
 {
     if (!FCurAnim || FCurAnim->NumFrames() == 0) {
@@ -35,7 +27,9 @@ void TMainForm::aFileExportImagesExecute(QObject *)
                        TMsgDlgType::mtWarning, mbOK);
         return;
     }
-    const QString spriteName = ExportSpriteFileName();
+    // Names derive from the sprite on show, never from a file that failed to
+    // open after it.
+    const QString spriteName = FLoadedFileName;
     const TDerivedSpriteName derived = DeriveSpriteName(spriteName.toStdString());
     const QString derivedType = QString::fromStdString(derived.SpriteType);
     const QString derivedNumber = QString::fromStdString(derived.SpriteNumber);

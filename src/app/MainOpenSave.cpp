@@ -64,6 +64,7 @@ void TMainForm::OpenSpriteFile(const QString &FileName)
             return;
         }
         CopyIntoSprite(*loaded);
+        FLoadedFileName = FFileName;
     }
 
     {

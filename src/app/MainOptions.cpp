@@ -4,57 +4,14 @@
 
 #include "AppErrors.h"
 #include "CTPSpriteUnit.h"
+#include "ExtIniFileUnit.h"
 #include "FileListBox.h"
-#include "FileUtils.h"
 #include "OptionsDialogUnit.h"
-#include "SysUtils.h"
-
-#include <QFile>
 
 namespace {
 
 // The five sections the reset erases, in the order it erases them.
 const char *const ResetSections[] = {"MainWindow", "Preferences", "Colors", "FileNameMask", "Directories"};
-
-// Removes the section Name (matched without regard to letter case) from the
-// settings file at Path: its header line and every line up to the next
-// section. A missing file or section leaves nothing to do. A file that
-// cannot be written fails with "Unable to write to <Path>".
-void EraseIniSection(const QString &Path, const QString &Name)
-{
-    QFile file(Path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception("Unable to write to " + Path.toStdString());
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
-
-    QByteArray kept;
-    bool inSection = false;
-    bool erased = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QByteArray &line = lines[i];
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.startsWith('[') && trimmed.contains(']')) {
-            const QString section = QString::fromUtf8(trimmed.mid(1, trimmed.indexOf(']') - 1)).trimmed();
-            inSection = section.compare(Name, Qt::CaseInsensitive) == 0;
-            erased = erased || inSection;
-        }
-        if (inSection)
-            continue;
-        kept += line;
-        if (i + 1 < lines.size())
-            kept += '\n';
-    }
-    if (!erased)
-        return;
-    try {
-        WriteFileAtomically(Path.toStdString(), kept.constData(), std::size_t(kept.size()));
-    } catch (const Exception &) {
-        throw Exception("Unable to write to " + Path.toStdString());
-    }
-}
 
 } // namespace
 
@@ -62,8 +19,11 @@ void TMainForm::WireOptionsEvents() {}
 
 TOptionsResetValues TMainForm::ResetOptionsSettings()
 {
-    for (const char *section : ResetSections)
-        EraseIniSection(FPaths.IniFileName, QString::fromLatin1(section));
+    {
+        TExtIniFile ini(FPaths.IniFileName);
+        for (const char *section : ResetSections)
+            ini.EraseSection(QString::fromLatin1(section));
+    }
     LoadSettings();
     // LoadSettings leaves the colour menus alone; bring them in line with
     // the colours it just read, so that a Cancel does not leave them marking

@@ -5,6 +5,7 @@
 #include "About.h"
 #include "AppErrors.h"
 #include "CTPSpriteUnit.h"
+#include "EditFrameUnit.h"
 #include "ExtSpinEdit.h"
 #include "FileListBox.h"
 #include "SplitterBar.h"
@@ -1009,5 +1010,12 @@ void TMainForm::aEditInsertFrameExecute(QObject *) {}
 void TMainForm::aEditRemoveFrameExecute(QObject *) {}
 void TMainForm::aEditReplaceFrameExecute(QObject *) {}
 void TMainForm::aEditAddFrameExecute(QObject *) {}
-void TMainForm::aEditEditFrameExecute(QObject *) {}
+// The command stays disabled for the whole run; were it started, it would
+// show the frame on show in the preview dialog, and nothing when there is no
+// such frame.
+void TMainForm::aEditEditFrameExecute(QObject *)
+{
+    if (EditFrameForm != nullptr && EditFrameForm->PrepareForBlock(FCurAnim))
+        EditFrameForm->exec();
+}
 void TMainForm::aHelpIndexExecute(QObject *) {}

@@ -500,6 +500,9 @@ private:
     // Copies Source into the window's sprite; when the copy fails the sprite
     // is put back as it was and the failure goes on to the caller.
     void CopyIntoSprite(const TCTPSpriteFile &Source);
+    // The name, without path, of the last sprite file opened successfully
+    // (FFileName keeps the name of the last one chosen, also when it failed).
+    QString FLoadedFileName;
 
     // ---- Frame view internals (MainView.cpp) ----
     // Which of the three drawings the layer toggles select: the combined
@@ -558,9 +561,6 @@ private:
     // ---- Footer internals (MainFooter.cpp) ----
 
     // ---- Export internals (MainExport.cpp) ----
-    // The name of the last sprite file opened successfully, which the
-    // exported names derive the sprite type and number from.
-    QString ExportSpriteFileName() const;
     // Works out the export of every frame in export mode Mode and writes it.
     void RunExport(int Mode, const QString &Mask, const QString &SpriteNumber, const QString &SpriteType,
                    const QString &AnimTypes, const QString &ElementTypes, const QString &Headings,

@@ -2,13 +2,11 @@
 
 #include "CTPSpriteUnit.h"
 #include "Prompter.h"
+#include "StringsUnit.h"
 
 #include <memory>
 
 namespace {
-
-// The names of the five headings in the heading grid.
-const char *const HeadingRowNames[5] = {"North", "North East", "East", "South East", "South"};
 
 QString Num(std::int64_t value)
 {
@@ -111,13 +109,13 @@ void THeadingGridLogic::Fill()
     FGrid.SetRowCount(rows);
     if (rows == 1) {
         const TPoint point = FBlock->GetHeadingPoint(0);
-        FGrid.SetCell(0, 0, QStringLiteral("Unidirectional"));
+        FGrid.SetCell(0, 0, HeadingNames[5]);
         FGrid.SetCell(1, 0, Num(point.X));
         FGrid.SetCell(2, 0, Num(point.Y));
     } else {
         for (int i = 0; i < FBlock->NumHeadings() && i < 5; ++i) {
             const TPoint point = FBlock->GetHeadingPoint(static_cast<std::uint16_t>(i));
-            FGrid.SetCell(0, i, QString::fromLatin1(HeadingRowNames[i]));
+            FGrid.SetCell(0, i, HeadingNames[i]);
             FGrid.SetCell(1, i, Num(point.X));
             FGrid.SetCell(2, i, Num(point.Y));
         }
