@@ -8,10 +8,20 @@
 #include "OptionsDialogUnit.h"
 #include "SaveImagesDialogUnit.h"
 
+#include <QFont>
+
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
     TApplication::setApplicationName(QStringLiteral("Kavrin"));
+    // The windows are laid out in fixed pixel sizes (pane, column and row
+    // widths) made for a compact 8-point interface font; a larger desktop
+    // default would cut numbers and captions off, so use 8 points at most.
+    QFont font = TApplication::font();
+    if (font.pointSizeF() > 8) {
+        font.setPointSizeF(8);
+        TApplication::setFont(font);
+    }
     int result = 0;
     Guarded([&] {
         // The main window first: it reads the settings and opens the file
