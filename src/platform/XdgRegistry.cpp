@@ -164,7 +164,7 @@ QString EscapeDesktopValue(const QString &Value)
     return escaped;
 }
 
-// An icon specification without its trailing resource index (",0").
+// An icon value without its trailing resource index (",0").
 QString IconFileOf(QString Icon)
 {
     const qsizetype comma = Icon.lastIndexOf(',');

@@ -52,10 +52,10 @@ TEST(AnimBlock, DirectionalFlagUsesItsLowByte)
         Bytes written;
     } cases[] = {{0x0100, 1, Hex("0000")}, {0x0001, 5, Hex("0100")}, {0x00FF, 5, Hex("ff00")}};
     for (const Case &c : cases) {
-        Block spec = UniBlock();
-        spec.dirFlag = c.flag;
+        Block fixtureBlock = UniBlock();
+        fixtureBlock.dirFlag = c.flag;
         TCTPIdleAnim block;
-        LoadBlock(block, UniData(spec));
+        LoadBlock(block, UniData(fixtureBlock));
         EXPECT_EQ(block.NumHeadings(), c.headings) << std::hex << c.flag;
         const Bytes saved = SaveBlock(block);
         EXPECT_EQ(Bytes(saved.begin() + 4, saved.begin() + 6), c.written) << std::hex << c.flag;
@@ -87,10 +87,10 @@ TEST(AnimBlock, ImagesPerFrameByLayout)
 
 TEST(AnimBlock, ReadsStepsAndClampsTransparency)
 {
-    Block spec = UniBlock();
-    spec.seq.steps = {{0, 0, 0, 16}, {0, 0, 0, 0xFFFF}, {0, 0, 0, 0}, {0, 0, 0, 14}};
+    Block fixtureBlock = UniBlock();
+    fixtureBlock.seq.steps = {{0, 0, 0, 16}, {0, 0, 0, 0xFFFF}, {0, 0, 0, 0}, {0, 0, 0, 14}};
     TCTPIdleAnim block;
-    LoadBlock(block, UniData(spec));
+    LoadBlock(block, UniData(fixtureBlock));
     std::vector<std::uint16_t> transparencies;
     for (std::uint16_t i = 0; i < 4; ++i)
         transparencies.push_back(block.GetAnimFrame(i)->Transparency);
@@ -107,11 +107,11 @@ TEST(AnimBlock, ReadsStepsAndClampsTransparency)
 
 TEST(AnimBlock, EmptyImageTakesTheBlockWidth)
 {
-    Block spec = UniBlock();
-    spec.width = 42;
-    spec.records = {RecordRaw(2, {0xFFFF, 0xFFFF}, {}), Hex("0000")};
+    Block fixtureBlock = UniBlock();
+    fixtureBlock.width = 42;
+    fixtureBlock.records = {RecordRaw(2, {0xFFFF, 0xFFFF}, {}), Hex("0000")};
     TCTPIdleAnim block;
-    LoadBlock(block, UniData(spec));
+    LoadBlock(block, UniData(fixtureBlock));
     EXPECT_EQ(block.GetFrame(0)->Width(), 42u);
     EXPECT_EQ(block.GetFrame(1)->Width(), 42u);
 }
@@ -139,9 +139,9 @@ TEST(AnimBlock, HeadingPointsAndFrameIndexAreBoundsChecked)
 
 TEST(AnimBlock, AssignCopiesDeeplyAndRefusesOtherLayouts)
 {
-    Block spec = UniBlock();
+    Block fixtureBlock = UniBlock();
     TCTPIdleAnim source;
-    LoadBlock(source, UniData(spec));
+    LoadBlock(source, UniData(fixtureBlock));
     source.SetHeadingPoint(3, TPoint{8, 9});
     source.SetCurHeading(4);
     source.SetCurAnimFrame(1);
