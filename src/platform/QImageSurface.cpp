@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <typeinfo>
 
 void TQImageSurface::SetSize(int AWidth, int AHeight, TColor Color)
 {
@@ -19,6 +20,15 @@ void TQImageSurface::SetSize(int AWidth, int AHeight, TColor Color)
         throw EOutOfMemory();
     image.fill(ToQRgb(ColorToRGB(Color)));
     FImage = std::move(image);
+}
+
+TPixelLines TQImageSurface::PixelLines()
+{
+    if (typeid(*this) != typeid(TQImageSurface) || FImage.isNull())
+        return {};
+    // bits() detaches a shared picture; RGB32 lines are whole pixels long.
+    auto *lines = reinterpret_cast<std::uint32_t *>(FImage.bits());
+    return {lines, std::ptrdiff_t(FImage.bytesPerLine() / 4), 0xFF000000u};
 }
 
 TColor TQImageSurface::ReadPixel(int X, int Y) const

@@ -28,6 +28,12 @@ public:
     int Width() const override { return FImage.width(); }
     int Height() const override { return FImage.height(); }
 
+    // The picture's scan lines (0xFFRRGGBB), detached from any copy of the
+    // image so that painting them changes this surface only. None while the
+    // surface has no picture, and none for a derived class, which may watch
+    // or veto writes through the hooks.
+    TPixelLines PixelLines() override;
+
     // The picture: a null image while the surface has no size.
     const QImage &Image() const { return FImage; }
 

@@ -38,6 +38,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // ---- The row walk ----------------------------------------------------------
@@ -128,94 +132,16 @@ void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t 
     }
 }
 
-// ---- Painters on a surface -------------------------------------------------
+// ---- Run kernels -----------------------------------------------------------
 
-// A run is painted on a surface with one call for its pixels (runs are at
-// most 255 pixels long); a feathered pixel with a read and a write.
-struct TSurfaceLine {
-    TDrawSurface &Canvas;
-    std::int64_t Y;
-    std::uint8_t Mode;
-    static constexpr int MaxRun = 255;
-
-    TColor Background(std::int64_t X) const { return Canvas.GetPixel(X, Y); }
-    void Paint(std::int64_t X, TColor Color) const { Canvas.SetPixel(X, Y, Color); }
-    void Fill(std::int64_t X, std::int64_t N, TColor Color) const { Canvas.FillRect(X, Y, N, 1, Color); }
-    TColor ColourOf(std::uint16_t Word) const { return Color16ToColor(Word, Mode); }
-    void PaintColours(std::int64_t X, const std::uint16_t *Words, std::int64_t N) const
-    {
-        TColor colours[MaxRun];
-        for (std::int64_t k = 0; k < N; ++k)
-            colours[k] = ColourOf(Words[k]);
-        Canvas.SetPixels(X, Y, int(N), colours);
-    }
-    void PaintShadows(std::int64_t X, std::int64_t N, TColor ShadowColor, std::uint8_t ShadowMode) const
-    {
-        if (ShadowMode == 0) {
-            Fill(X, N, ShadowColor);
-            return;
-        }
-        if (ShadowMode != 1 && ShadowMode != 2)
-            return;
-        TColor colours[MaxRun];
-        Canvas.GetPixels(X, Y, int(N), colours);
-        for (std::int64_t k = 0; k < N; ++k)
-            colours[k] = ShadowMode == 1 ? BlendColor(colours[k], ShadowColor, 127) : colours[k] ^ 0xFFFFFFu;
-        Canvas.SetPixels(X, Y, int(N), colours);
-    }
-
-    void Run0B(std::int64_t, std::int64_t) {}
-    void Colours(std::int64_t, const std::uint16_t *, std::int64_t) {}
-    void Shadows(std::int64_t, std::int64_t) {}
-    void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
-};
-
-struct TCombinedPainter : TSurfaceLine {
-    TColor ShadowColor;
-    std::uint8_t ShadowMode;
-    static constexpr bool Paints0B = true, PaintsColour = true, PaintsShadow = true, PaintsFeather = true;
-    void Run0B(std::int64_t X, std::int64_t N) { Fill(X, N, ShadowColor); }
-    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PaintColours(X, W, N); }
-    void Shadows(std::int64_t X, std::int64_t N) { PaintShadows(X, N, ShadowColor, ShadowMode); }
-    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Paint(X, BlendColor(Background(X), ColourOf(W), A)); }
-};
-
-struct TPixelsPainter : TSurfaceLine {
-    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PaintColours(X, W, N); }
-    void Feather(std::int64_t X, std::uint8_t, std::uint16_t W) { Paint(X, ColourOf(W)); }
-};
-
-struct TTransparencyMaskPainter : TSurfaceLine {
-    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Colours(std::int64_t X, const std::uint16_t *, std::int64_t N) { Fill(X, N, 0xFFFFFF); }
-    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t) { Paint(X, TColor(A) * 0x010101u); }
-};
-
-struct TMaskPainter : TSurfaceLine {
-    TColor MaskColor;
-    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Colours(std::int64_t X, const std::uint16_t *, std::int64_t N) { Fill(X, N, MaskColor); }
-    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t) { Paint(X, BlendColor(Background(X), MaskColor, A)); }
-};
-
-struct TMaskedPixelsPainter : TSurfaceLine {
-    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PaintColours(X, W, N); }
-    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Paint(X, BlendColor(Background(X), ColourOf(W), A)); }
-};
-
-struct TShadowPainter : TSurfaceLine {
-    TColor ShadowColor;
-    std::uint8_t ShadowMode;
-    static constexpr bool Paints0B = false, PaintsColour = false, PaintsShadow = true, PaintsFeather = false;
-    void Shadows(std::int64_t X, std::int64_t N) { PaintShadows(X, N, ShadowColor, ShadowMode); }
-};
-
-// ---- Painters into an array ------------------------------------------------
+// These paint 32-bit pixels 0xTTRRGGBB in place: the pixels of an array
+// (TT the alpha) and the lines a surface hands out (TT its top byte). Keep
+// says which bits of a blended or inverted pixel stay, Top what is added:
+// an array pixel keeps its alpha (Keep all, Top 0), a surface pixel gets
+// its surface's top byte (Keep the colour bytes, Top the top byte).
 
 // The pixel of a colour word, alpha 0; the same as Color16ToRGBQuad, with the
-// layout fixed so that a run's loop has no branch and can be vectorised.
+// layout fixed so that a run's loop has no branch.
 template <bool Layout1> constexpr TRGBQuad QuadOf(std::uint16_t V)
 {
     const TRGBQuad v = V;
@@ -227,50 +153,294 @@ template <bool Layout1> constexpr TRGBQuad QuadOf(std::uint16_t V)
 static_assert(QuadOf<true>(0xFFDF) == Color16ToRGBQuad(0xFFDF, 1) && QuadOf<true>(0x0841) == Color16ToRGBQuad(0x0841, 1));
 static_assert(QuadOf<false>(0xFFFF) == Color16ToRGBQuad(0xFFFF, 0) && QuadOf<false>(0x0421) == Color16ToRGBQuad(0x0421, 0));
 
-template <bool Layout1>
-void PutColours(TRGBQuad *To, const std::uint16_t *Words, std::int64_t N, TRGBQuad AlphaBits)
+constexpr TRGBQuad QuadOf(std::uint16_t V, std::uint8_t Mode) { return Mode == 1 ? QuadOf<true>(V) : QuadOf<false>(V); }
+
+#if defined(__SSE2__)
+// Eight colour words widened to pixels in 16-bit halves: the low half of a
+// pixel is blue and green, the high half red and the top byte (Top16).
+template <bool Layout1> inline void PutEight(std::uint32_t *To, const std::uint16_t *Words, __m128i Top16)
 {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Words));
+    const __m128i lowByte = _mm_set1_epi16(0x00F8), highByte = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i blue = _mm_and_si128(_mm_slli_epi16(v, 3), lowByte);
+    const __m128i green = _mm_and_si128(_mm_slli_epi16(v, Layout1 ? 5 : 6), highByte);
+    const __m128i red = _mm_and_si128(_mm_srli_epi16(v, Layout1 ? 8 : 7), lowByte);
+    const __m128i low = _mm_or_si128(blue, green), high = _mm_or_si128(red, Top16);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(To), _mm_unpacklo_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(To + 4), _mm_unpackhi_epi16(low, high));
+}
+#endif
+
+// To[k] = QuadOf(Words[k]) | Top, Top holding bits 24-31 only. A run of at
+// least eight ends with eight that may overlap the ones before: the same
+// pixels are written again with the same values.
+template <bool Layout1>
+void PutColours(std::uint32_t *To, const std::uint16_t *Words, std::int64_t N, std::uint32_t Top)
+{
+#if defined(__SSE2__)
+    if (N >= 8) {
+        const __m128i top = _mm_set1_epi16(static_cast<short>(Top >> 16));
+        for (std::int64_t k = 0; k < N - 8; k += 8)
+            PutEight<Layout1>(To + k, Words + k, top);
+        PutEight<Layout1>(To + N - 8, Words + N - 8, top);
+        return;
+    }
+#endif
     for (std::int64_t k = 0; k < N; ++k)
-        To[k] = QuadOf<Layout1>(Words[k]) | AlphaBits;
+        To[k] = QuadOf<Layout1>(Words[k]) | Top;
 }
 
-inline void PutColours(TRGBQuad *To, const std::uint16_t *Words, std::int64_t N, std::uint8_t Mode, std::uint8_t Alpha)
+inline void PutColours(std::uint32_t *To, const std::uint16_t *Words, std::int64_t N, std::uint8_t Mode,
+                       std::uint32_t Top)
 {
     if (Mode == 1)
-        PutColours<true>(To, Words, N, TRGBQuad(Alpha) << 24);
+        PutColours<true>(To, Words, N, Top);
     else
-        PutColours<false>(To, Words, N, TRGBQuad(Alpha) << 24);
+        PutColours<false>(To, Words, N, Top);
 }
 
-struct TArrayLine {
-    TRGBQuad *Row;
+// P[k] = (BlendRGBQuad(P[k], Fore, 127) & Keep) | Top: the darkening of a
+// shadow run. Four pixels at a time, each byte in a 16-bit lane:
+// s = back * 128 + fore * 127 is at most 255 * 255, and (s + 1 + (s >> 8)) >> 8
+// is s div 255, the same sum BlendRGBQuad divides. A run of at least four
+// ends with four that may overlap the ones before; they are worked out from
+// the pixels as they were and stored last, so that each pixel is darkened
+// once.
+inline void DarkenRun(std::uint32_t *P, std::int64_t N, std::uint32_t Fore, std::uint32_t Keep, std::uint32_t Top)
+{
+#if defined(__SSE2__)
+    if (N >= 4) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i fore = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(Fore)), zero),
+                                             _mm_set1_epi16(127));
+        const __m128i backWeight = _mm_set1_epi16(128), one = _mm_set1_epi16(1);
+        const __m128i keepTop = _mm_set1_epi32(static_cast<int>(Keep & 0xFF000000u));
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF), top = _mm_set1_epi32(static_cast<int>(Top));
+        auto divide = [&](__m128i s) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(s, one), _mm_srli_epi16(s, 8)), 8);
+        };
+        auto four = [&](const std::uint32_t *From) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(From));
+            const __m128i low = divide(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), backWeight), fore));
+            const __m128i high = divide(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), backWeight), fore));
+            const __m128i blended = _mm_and_si128(_mm_packus_epi16(low, high), colour);
+            return _mm_or_si128(_mm_or_si128(blended, _mm_and_si128(p, keepTop)), top);
+        };
+        const __m128i last = four(P + N - 4);
+        for (std::int64_t k = 0; k < N - 4; k += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(P + k), four(P + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(P + N - 4), last);
+        return;
+    }
+#endif
+    for (std::int64_t k = 0; k < N; ++k)
+        P[k] = (BlendRGBQuad(P[k], Fore, 127) & Keep) | Top;
+}
+
+// P[k] = ((P[k] ^ 0xFFFFFF) & Keep) | Top: the inverting of a shadow run.
+inline void InvertRun(std::uint32_t *P, std::int64_t N, std::uint32_t Keep, std::uint32_t Top)
+{
+    for (std::int64_t k = 0; k < N; ++k)
+        P[k] = ((P[k] ^ 0x00FFFFFFu) & Keep) | Top;
+}
+
+// ---- Lines of a surface ------------------------------------------------------
+
+// The colours a painter paints with, resolved once before the walk.
+struct TDrawParams {
+    // The shadow or mask colour: plain for a surface, as a pixel (alpha 0)
+    // for an array.
+    TColor Color = 0;
+    std::uint8_t ShadowMode = 0;
+};
+
+// A line of a surface that offers its pixels: runs are painted straight into
+// them, in the surface's pixel format.
+struct TDirectLine {
+    std::uint32_t *Row;
+    std::uint32_t Top; // the surface's top byte
     std::uint8_t Mode;
-    TRGBQuad ColourOf(std::uint16_t Word, std::uint8_t Alpha) const { return Color16ToRGBQuadAlpha(Word, Mode, Alpha); }
+    static constexpr std::uint32_t Keep = 0x00FFFFFFu;
+
+    using TInk = std::uint32_t; // a plain colour as a pixel of the line
+    TInk Ink(TColor Plain) const { return TPixelLines::Swap(Plain) | Top; }
+
+    void Fill(std::int64_t X, std::int64_t N, TInk Pixel) const { std::fill_n(Row + X, N, Pixel); }
+    void Colours(std::int64_t X, const std::uint16_t *Words, std::int64_t N) const
+    {
+        PutColours(Row + X, Words, N, Mode, Top);
+    }
+    void Darken(std::int64_t X, std::int64_t N, TInk Pixel) const { DarkenRun(Row + X, N, Pixel, Keep, Top); }
+    void Invert(std::int64_t X, std::int64_t N) const { InvertRun(Row + X, N, Keep, Top); }
+    void Put(std::int64_t X, TInk Pixel) const { Row[X] = Pixel; }
+    void PutWord(std::int64_t X, std::uint16_t Word) const { Row[X] = QuadOf(Word, Mode) | Top; }
+    void Blend(std::int64_t X, TInk Pixel, std::uint8_t Alpha) const
+    {
+        Row[X] = (BlendRGBQuad(Row[X], Pixel, Alpha) & Keep) | Top;
+    }
+    void BlendWord(std::int64_t X, std::uint16_t Word, std::uint8_t Alpha) const
+    {
+        Blend(X, QuadOf(Word, Mode), Alpha);
+    }
+};
+
+// A line of any other surface: every pixel goes through the surface's
+// checked reads and writes, a run with one call for its pixels (runs are at
+// most 255 pixels long), a feathered pixel with a read and a write.
+struct THookedLine {
+    TDrawSurface *Canvas;
+    std::int64_t Y;
+    std::uint8_t Mode;
+    static constexpr int MaxRun = 255;
+
+    using TInk = TColor;
+    TInk Ink(TColor Plain) const { return Plain; }
+
+    TColor ColourOf(std::uint16_t Word) const { return Color16ToColor(Word, Mode); }
+    void Fill(std::int64_t X, std::int64_t N, TInk Color) const { Canvas->FillRect(X, Y, N, 1, Color); }
+    void Colours(std::int64_t X, const std::uint16_t *Words, std::int64_t N) const
+    {
+        TColor colours[MaxRun];
+        for (std::int64_t k = 0; k < N; ++k)
+            colours[k] = ColourOf(Words[k]);
+        Canvas->SetPixels(X, Y, int(N), colours);
+    }
+    template <class TChange> void Change(std::int64_t X, std::int64_t N, TChange &&Change) const
+    {
+        TColor colours[MaxRun];
+        Canvas->GetPixels(X, Y, int(N), colours);
+        for (std::int64_t k = 0; k < N; ++k)
+            colours[k] = Change(colours[k]);
+        Canvas->SetPixels(X, Y, int(N), colours);
+    }
+    void Darken(std::int64_t X, std::int64_t N, TInk Color) const
+    {
+        Change(X, N, [Color](TColor c) { return BlendColor(c, Color, 127); });
+    }
+    void Invert(std::int64_t X, std::int64_t N) const
+    {
+        Change(X, N, [](TColor c) { return c ^ 0xFFFFFFu; });
+    }
+    void Put(std::int64_t X, TInk Color) const { Canvas->SetPixel(X, Y, Color); }
+    void PutWord(std::int64_t X, std::uint16_t Word) const { Put(X, ColourOf(Word)); }
+    void Blend(std::int64_t X, TInk Color, std::uint8_t Alpha) const
+    {
+        Put(X, BlendColor(Canvas->GetPixel(X, Y), Color, Alpha));
+    }
+    void BlendWord(std::int64_t X, std::uint16_t Word, std::uint8_t Alpha) const
+    {
+        Blend(X, ColourOf(Word), Alpha);
+    }
+};
+
+// ---- Painters on a surface -------------------------------------------------
+
+// The painters of the surface renditions, over either kind of line.
+template <class TLineKind> struct TSurfacePainter : TLineKind {
+    using TInk = typename TLineKind::TInk;
+    TInk ColorInk; // the shadow or mask colour
+    std::uint8_t ShadowMode;
+    TSurfacePainter(const TLineKind &Line, const TDrawParams &P)
+        : TLineKind(Line), ColorInk(Line.Ink(P.Color)), ShadowMode(P.ShadowMode) {}
+
+    void PaintShadows(std::int64_t X, std::int64_t N) const
+    {
+        switch (ShadowMode) {
+        case 0:
+            this->Fill(X, N, ColorInk);
+            break;
+        case 1:
+            this->Darken(X, N, ColorInk);
+            break;
+        case 2:
+            this->Invert(X, N);
+            break;
+        default:
+            break;
+        }
+    }
     void Run0B(std::int64_t, std::int64_t) {}
     void Colours(std::int64_t, const std::uint16_t *, std::int64_t) {}
     void Shadows(std::int64_t, std::int64_t) {}
     void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
 };
 
-struct TCombinedArrayPainter : TArrayLine {
-    TRGBQuad Shadow0; // the shadow colour as a pixel, alpha 0
+template <class L> struct TCombinedPainter : TSurfacePainter<L> {
+    using TSurfacePainter<L>::TSurfacePainter;
+    static constexpr bool Paints0B = true, PaintsColour = true, PaintsShadow = true, PaintsFeather = true;
+    void Run0B(std::int64_t X, std::int64_t N) { this->Fill(X, N, this->ColorInk); }
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { L::Colours(X, W, N); }
+    void Shadows(std::int64_t X, std::int64_t N) { this->PaintShadows(X, N); }
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { this->BlendWord(X, W, A); }
+};
+
+template <class L> struct TPixelsPainter : TSurfacePainter<L> {
+    using TSurfacePainter<L>::TSurfacePainter;
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { L::Colours(X, W, N); }
+    void Feather(std::int64_t X, std::uint8_t, std::uint16_t W) { this->PutWord(X, W); }
+};
+
+template <class L> struct TTransparencyMaskPainter : TSurfacePainter<L> {
+    using TSurfacePainter<L>::TSurfacePainter;
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Colours(std::int64_t X, const std::uint16_t *, std::int64_t N) { this->Fill(X, N, this->Ink(0xFFFFFF)); }
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t) { this->Put(X, this->Ink(TColor(A) * 0x010101u)); }
+};
+
+template <class L> struct TMaskPainter : TSurfacePainter<L> {
+    using TSurfacePainter<L>::TSurfacePainter;
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Colours(std::int64_t X, const std::uint16_t *, std::int64_t N) { this->Fill(X, N, this->ColorInk); }
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t) { this->Blend(X, this->ColorInk, A); }
+};
+
+template <class L> struct TMaskedPixelsPainter : TSurfacePainter<L> {
+    using TSurfacePainter<L>::TSurfacePainter;
+    static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { L::Colours(X, W, N); }
+    void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { this->BlendWord(X, W, A); }
+};
+
+template <class L> struct TShadowPainter : TSurfacePainter<L> {
+    using TSurfacePainter<L>::TSurfacePainter;
+    static constexpr bool Paints0B = false, PaintsColour = false, PaintsShadow = true, PaintsFeather = false;
+    void Shadows(std::int64_t X, std::int64_t N) { this->PaintShadows(X, N); }
+};
+
+// ---- Painters into an array ------------------------------------------------
+
+struct TArrayLine {
+    TRGBQuad *Row;
+    std::uint8_t Mode;
+    TRGBQuad Ink;          // the shadow or mask colour as a pixel, alpha 0
     std::uint8_t ShadowMode;
+    TArrayLine(TRGBQuad *ARow, std::uint8_t AMode, const TDrawParams &P)
+        : Row(ARow), Mode(AMode), Ink(P.Color), ShadowMode(P.ShadowMode) {}
+    TRGBQuad ColourOf(std::uint16_t Word, std::uint8_t Alpha) const { return QuadOf(Word, Mode) | TRGBQuad(Alpha) << 24; }
+    void Run0B(std::int64_t, std::int64_t) {}
+    void Colours(std::int64_t, const std::uint16_t *, std::int64_t) {}
+    void Shadows(std::int64_t, std::int64_t) {}
+    void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
+};
+static_assert(QuadOf(0x8421, 1) == Color16ToRGBQuadAlpha(0x8421, 1, 0) && QuadOf(0x8421, 7) == Color16ToRGBQuad(0x8421, 7));
+
+struct TCombinedArrayPainter : TArrayLine {
+    using TArrayLine::TArrayLine;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = true, PaintsFeather = true;
-    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 255); }
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 0xFF000000u); }
     void Shadows(std::int64_t X, std::int64_t N)
     {
         TRGBQuad *p = Row + X;
         switch (ShadowMode) {
         case 0:
-            std::fill_n(p, N, Shadow0);
+            std::fill_n(p, N, Ink);
             break;
         case 1:
-            for (std::int64_t k = 0; k < N; ++k)
-                p[k] = BlendRGBQuad(p[k], Shadow0, 127);
+            DarkenRun(p, N, Ink, 0xFFFFFFFFu, 0);
             break;
         case 2:
-            for (std::int64_t k = 0; k < N; ++k)
-                p[k] ^= 0x00FFFFFFu;
+            InvertRun(p, N, 0xFFFFFFFFu, 0);
             break;
         default:
             break;
@@ -280,109 +450,134 @@ struct TCombinedArrayPainter : TArrayLine {
 };
 
 struct TPixelsArrayPainter : TArrayLine {
+    using TArrayLine::TArrayLine;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
     void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 0); }
     void Feather(std::int64_t X, std::uint8_t, std::uint16_t W) { Row[X] = ColourOf(W, 0); }
 };
 
 struct TMaskArrayPainter : TArrayLine {
-    TRGBQuad Mask0; // the mask colour as a pixel, alpha 0
+    using TArrayLine::TArrayLine;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Colours(std::int64_t X, const std::uint16_t *, std::int64_t N) { std::fill_n(Row + X, N, Mask0); }
+    void Colours(std::int64_t X, const std::uint16_t *, std::int64_t N) { std::fill_n(Row + X, N, Ink); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t)
     {
-        Row[X] = (BlendRGBQuad(Row[X], Mask0, A) & 0x00FFFFFFu) | TRGBQuad(A) << 24;
+        Row[X] = (BlendRGBQuad(Row[X], Ink, A) & 0x00FFFFFFu) | TRGBQuad(A) << 24;
     }
 };
 
 struct TMaskedPixelsArrayPainter : TArrayLine {
+    using TArrayLine::TArrayLine;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
-    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 255); }
+    void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 0xFF000000u); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Row[X] = ColourOf(W, A); }
 };
 
 struct TShadowArrayPainter : TArrayLine {
-    TRGBQuad Shadow0;
+    using TArrayLine::TArrayLine;
     static constexpr bool Paints0B = false, PaintsColour = false, PaintsShadow = true, PaintsFeather = false;
-    void Shadows(std::int64_t X, std::int64_t N) { std::fill_n(Row + X, N, Shadow0); }
+    void Shadows(std::int64_t X, std::int64_t N) { std::fill_n(Row + X, N, Ink); }
 };
 
-// ---- One row onto a target ---------------------------------------------------
+// ---- Rows onto a target ------------------------------------------------------
 
-// Draws the words of one row on line Y of the surface; a line off the surface
-// draws nothing.
-template <class TPainter, class... TArgs>
-void DrawRowOnSurface(std::span<const std::uint16_t> Words, std::uint8_t Mode, std::int64_t X, std::int64_t Y,
-                      TDrawSurface &Canvas, TArgs... Args)
+using TWords = std::span<const std::uint16_t>;
+
+// Draws the rows that ForRows hands out (as Draw(words, mode, line)) on the
+// surface; a line off the surface draws nothing. The surface is asked once
+// for its lines and size, not for every row or run.
+template <template <class> class TPainter, class TForRows>
+void DrawOnSurface(TDrawSurface &Canvas, std::int64_t X, const TDrawParams &Params, TForRows &&ForRows)
 {
-    if (Words.empty() || Y < 0 || Y >= Canvas.Height())
+    const std::int64_t width = Canvas.Width(), height = Canvas.Height();
+    if (width <= 0 || height <= 0)
         return;
-    TPainter painter{{Canvas, Y, Mode}, Args...};
-    WalkRow(Words, X, Canvas.Width(), painter);
+    if (const TPixelLines lines = Canvas.PixelLines()) {
+        ForRows([&](TWords W, std::uint8_t Mode, std::int64_t Y) {
+            if (W.empty() || Y < 0 || Y >= height)
+                return;
+            TPainter<TDirectLine> painter({lines.Line(int(Y)), lines.TopByte, Mode}, Params);
+            WalkRow(W, X, width, painter);
+        });
+    } else {
+        ForRows([&](TWords W, std::uint8_t Mode, std::int64_t Y) {
+            if (W.empty() || Y < 0 || Y >= height)
+                return;
+            TPainter<THookedLine> painter({&Canvas, Y, Mode}, Params);
+            WalkRow(W, X, width, painter);
+        });
+    }
 }
 
-template <class TPainter, class... TArgs>
-void DrawRowInArray(std::span<const std::uint16_t> Words, std::uint8_t Mode, std::int64_t X, std::int64_t Y,
-                    TImageArray32 &Pixels, TArgs... Args)
+template <class TPainter, class TForRows>
+void DrawInArray(TImageArray32 &Pixels, std::int64_t X, const TDrawParams &Params, TForRows &&ForRows)
 {
-    if (Words.empty() || Y < 0 || Y >= Pixels.Height())
+    const std::int64_t width = Pixels.Width(), height = Pixels.Height();
+    if (width <= 0 || height <= 0)
         return;
-    TPainter painter{{Pixels.Row(int(Y)), Mode}, Args...};
-    WalkRow(Words, X, Pixels.Width(), painter);
+    ForRows([&](TWords W, std::uint8_t Mode, std::int64_t Y) {
+        if (W.empty() || Y < 0 || Y >= height)
+            return;
+        TPainter painter(Pixels.Row(int(Y)), Mode, Params);
+        WalkRow(W, X, width, painter);
+    });
 }
 
-// Each rendition once, for a row's words; the row and image operations below
-// call these.
+// Hands out one row, for the row operations.
+struct TOneRow {
+    TWords Words;
+    std::uint8_t Mode;
+    std::int64_t Y;
+    template <class TDraw> void operator()(TDraw &&Draw) const { Draw(Words, Mode, Y); }
+};
+
+// The renditions, for any source of rows; shadow and mask colours that name
+// a system colour are resolved here, once.
 struct Render {
-    using Words = std::span<const std::uint16_t>;
-
-    static void Combined(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C, TColor Shadow,
-                         std::uint8_t ShadowMode)
+    template <class R> static void Combined(R &&Rows, std::int64_t X, TDrawSurface &C, TColor Shadow, std::uint8_t SM)
     {
-        DrawRowOnSurface<TCombinedPainter>(W, M, X, Y, C, ColorToRGB(Shadow), ShadowMode);
+        DrawOnSurface<TCombinedPainter>(C, X, {ColorToRGB(Shadow), SM}, Rows);
     }
-    static void CombinedToArray(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TImageArray32 &P,
-                                TColor Shadow, std::uint8_t ShadowMode)
+    template <class R>
+    static void CombinedToArray(R &&Rows, std::int64_t X, TImageArray32 &P, TColor Shadow, std::uint8_t SM)
     {
-        DrawRowInArray<TCombinedArrayPainter>(W, M, X, Y, P, ColorToRGBQuad(ColorToRGB(Shadow)), ShadowMode);
+        DrawInArray<TCombinedArrayPainter>(P, X, {ColorToRGBQuad(ColorToRGB(Shadow)), SM}, Rows);
     }
-    static void Pixels(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C)
+    template <class R> static void Pixels(R &&Rows, std::int64_t X, TDrawSurface &C)
     {
-        DrawRowOnSurface<TPixelsPainter>(W, M, X, Y, C);
+        DrawOnSurface<TPixelsPainter>(C, X, {}, Rows);
     }
-    static void PixelsToArray(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TImageArray32 &P)
+    template <class R> static void PixelsToArray(R &&Rows, std::int64_t X, TImageArray32 &P)
     {
-        DrawRowInArray<TPixelsArrayPainter>(W, M, X, Y, P);
+        DrawInArray<TPixelsArrayPainter>(P, X, {}, Rows);
     }
-    static void TransparencyMask(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C)
+    template <class R> static void TransparencyMask(R &&Rows, std::int64_t X, TDrawSurface &C)
     {
-        DrawRowOnSurface<TTransparencyMaskPainter>(W, M, X, Y, C);
+        DrawOnSurface<TTransparencyMaskPainter>(C, X, {}, Rows);
     }
-    static void MaskToArray(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TImageArray32 &P, TColor Mask)
+    template <class R> static void MaskToArray(R &&Rows, std::int64_t X, TImageArray32 &P, TColor Mask)
     {
-        DrawRowInArray<TMaskArrayPainter>(W, M, X, Y, P, ColorToRGBQuad(ColorToRGB(Mask)));
+        DrawInArray<TMaskArrayPainter>(P, X, {ColorToRGBQuad(ColorToRGB(Mask)), 0}, Rows);
     }
-    static void Mask(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C, TColor MaskColor)
+    template <class R> static void Mask(R &&Rows, std::int64_t X, TDrawSurface &C, TColor Mask)
     {
-        DrawRowOnSurface<TMaskPainter>(W, M, X, Y, C, ColorToRGB(MaskColor));
+        DrawOnSurface<TMaskPainter>(C, X, {ColorToRGB(Mask), 0}, Rows);
     }
-    static void MaskedPixels(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C)
+    template <class R> static void MaskedPixels(R &&Rows, std::int64_t X, TDrawSurface &C)
     {
-        DrawRowOnSurface<TMaskedPixelsPainter>(W, M, X, Y, C);
+        DrawOnSurface<TMaskedPixelsPainter>(C, X, {}, Rows);
     }
-    static void MaskedPixelsToArray(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TImageArray32 &P)
+    template <class R> static void MaskedPixelsToArray(R &&Rows, std::int64_t X, TImageArray32 &P)
     {
-        DrawRowInArray<TMaskedPixelsArrayPainter>(W, M, X, Y, P);
+        DrawInArray<TMaskedPixelsArrayPainter>(P, X, {}, Rows);
     }
-    static void Shadow(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TDrawSurface &C, TColor Shadow,
-                       std::uint8_t ShadowMode)
+    template <class R> static void Shadow(R &&Rows, std::int64_t X, TDrawSurface &C, TColor Shadow, std::uint8_t SM)
     {
-        DrawRowOnSurface<TShadowPainter>(W, M, X, Y, C, ColorToRGB(Shadow), ShadowMode);
+        DrawOnSurface<TShadowPainter>(C, X, {ColorToRGB(Shadow), SM}, Rows);
     }
-    static void ShadowToArray(Words W, std::uint8_t M, std::int64_t X, std::int64_t Y, TImageArray32 &P,
-                              TColor Shadow)
+    template <class R> static void ShadowToArray(R &&Rows, std::int64_t X, TImageArray32 &P, TColor Shadow)
     {
-        DrawRowInArray<TShadowArrayPainter>(W, M, X, Y, P, ColorToRGBQuad(ColorToRGB(Shadow)));
+        DrawInArray<TShadowArrayPainter>(P, X, {ColorToRGBQuad(ColorToRGB(Shadow)), 0}, Rows);
     }
 };
 
@@ -396,58 +591,58 @@ void TLine::DrawCombined(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, T
     if (ShadowMode == 1)
         DrawCombinedDarken(X, Y, Canvas, ShadowColor);
     else
-        Render::Combined(Data(), FMode, X, Y, Canvas, ShadowColor, ShadowMode);
+        Render::Combined(TOneRow{Data(), FMode, Y}, X, Canvas, ShadowColor, ShadowMode);
 }
 
 void TLine::DrawCombinedDarken(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const
 {
-    Render::Combined(Data(), FMode, X, Y, Canvas, ShadowColor, 1);
+    Render::Combined(TOneRow{Data(), FMode, Y}, X, Canvas, ShadowColor, 1);
 }
 
 void TLine::DrawCombinedToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor,
                                 std::uint8_t ShadowMode) const
 {
-    Render::CombinedToArray(Data(), FMode, X, Y, Pixels, ShadowColor, ShadowMode);
+    Render::CombinedToArray(TOneRow{Data(), FMode, Y}, X, Pixels, ShadowColor, ShadowMode);
 }
 
 void TLine::DrawPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
 {
-    Render::Pixels(Data(), FMode, X, Y, Canvas);
+    Render::Pixels(TOneRow{Data(), FMode, Y}, X, Canvas);
 }
 
 void TLine::DrawPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
 {
-    Render::PixelsToArray(Data(), FMode, X, Y, Pixels);
+    Render::PixelsToArray(TOneRow{Data(), FMode, Y}, X, Pixels);
 }
 
 void TLine::DrawTransparencyMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
 {
-    Render::TransparencyMask(Data(), FMode, X, Y, Canvas);
+    Render::TransparencyMask(TOneRow{Data(), FMode, Y}, X, Canvas);
 }
 
 void TLine::DrawMaskToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor MaskColor) const
 {
-    Render::MaskToArray(Data(), FMode, X, Y, Pixels, MaskColor);
+    Render::MaskToArray(TOneRow{Data(), FMode, Y}, X, Pixels, MaskColor);
 }
 
 void TLine::DrawMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor MaskColor) const
 {
-    Render::Mask(Data(), FMode, X, Y, Canvas, MaskColor);
+    Render::Mask(TOneRow{Data(), FMode, Y}, X, Canvas, MaskColor);
 }
 
 void TLine::DrawMaskedPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
 {
-    Render::MaskedPixels(Data(), FMode, X, Y, Canvas);
+    Render::MaskedPixels(TOneRow{Data(), FMode, Y}, X, Canvas);
 }
 
 void TLine::DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
 {
-    Render::MaskedPixelsToArray(Data(), FMode, X, Y, Pixels);
+    Render::MaskedPixelsToArray(TOneRow{Data(), FMode, Y}, X, Pixels);
 }
 
 void TLine::DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const
 {
-    Render::Shadow(Data(), FMode, X, Y, Canvas, ShadowColor, 1);
+    Render::Shadow(TOneRow{Data(), FMode, Y}, X, Canvas, ShadowColor, 1);
 }
 
 void TLine::DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
@@ -456,12 +651,12 @@ void TLine::DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TCo
     if (ShadowMode == 1)
         DrawDarkenedShadow(X, Y, Canvas, ShadowColor);
     else
-        Render::Shadow(Data(), FMode, X, Y, Canvas, ShadowColor, ShadowMode);
+        Render::Shadow(TOneRow{Data(), FMode, Y}, X, Canvas, ShadowColor, ShadowMode);
 }
 
 void TLine::DrawShadowToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor) const
 {
-    Render::ShadowToArray(Data(), FMode, X, Y, Pixels, ShadowColor);
+    Render::ShadowToArray(TOneRow{Data(), FMode, Y}, X, Pixels, ShadowColor);
 }
 
 // ---- TCTPGraphic ---------------------------------------------------------------
@@ -485,64 +680,62 @@ template <class TDrawRow> void TCTPGraphic::ForEachRow(std::int32_t Y, TDrawRow 
 void TCTPGraphic::DrawCombined(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
                                std::uint8_t ShadowMode) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::Combined(W, M, X, L, Canvas, ShadowColor, ShadowMode); });
+    Render::Combined([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas, ShadowColor, ShadowMode);
 }
 
 void TCTPGraphic::DrawCombinedToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor,
                                       std::uint8_t ShadowMode) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) {
-        Render::CombinedToArray(W, M, X, L, Pixels, ShadowColor, ShadowMode);
-    });
+    Render::CombinedToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels, ShadowColor, ShadowMode);
 }
 
 void TCTPGraphic::DrawPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::Pixels(W, M, X, L, Canvas); });
+    Render::Pixels([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas);
 }
 
 void TCTPGraphic::DrawPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::PixelsToArray(W, M, X, L, Pixels); });
+    Render::PixelsToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels);
 }
 
 void TCTPGraphic::DrawTransparencyMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::TransparencyMask(W, M, X, L, Canvas); });
+    Render::TransparencyMask([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas);
 }
 
 void TCTPGraphic::DrawMaskToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor MaskColor) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::MaskToArray(W, M, X, L, Pixels, MaskColor); });
+    Render::MaskToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels, MaskColor);
 }
 
 void TCTPGraphic::DrawMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor MaskColor) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::Mask(W, M, X, L, Canvas, MaskColor); });
+    Render::Mask([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas, MaskColor);
 }
 
 void TCTPGraphic::DrawMaskedPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::MaskedPixels(W, M, X, L, Canvas); });
+    Render::MaskedPixels([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas);
 }
 
 void TCTPGraphic::DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::MaskedPixelsToArray(W, M, X, L, Pixels); });
+    Render::MaskedPixelsToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels);
 }
 
 void TCTPGraphic::DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::Shadow(W, M, X, L, Canvas, ShadowColor, 1); });
+    Render::Shadow([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas, ShadowColor, 1);
 }
 
 void TCTPGraphic::DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
                              std::uint8_t ShadowMode) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::Shadow(W, M, X, L, Canvas, ShadowColor, ShadowMode); });
+    Render::Shadow([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas, ShadowColor, ShadowMode);
 }
 
 void TCTPGraphic::DrawShadowToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor) const
 {
-    ForEachRow(Y, [&](auto W, std::uint8_t M, std::int64_t L) { Render::ShadowToArray(W, M, X, L, Pixels, ShadowColor); });
+    Render::ShadowToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels, ShadowColor);
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -92,12 +93,43 @@ inline void CheckImageSize(std::uint64_t Width, std::uint64_t Height)
 
 // ---- Surfaces --------------------------------------------------------------
 
+// Direct access to a surface's pixels, for code that paints many pixels at a
+// time (the frame renderers): line Y is Lines + Y * Stride, Width() pixels of
+// 32 bits each, a plain colour stored as 0xTTRRGGBB where TT is the surface's
+// own constant top byte. A pixel written this way must be exactly what
+// SetPixel would store; PixelOf and ColorOf give that conversion both ways,
+// and colours handed to PixelOf must already be plain (see ColorToRGB).
+// The access is valid until the surface is next resized or its picture is
+// otherwise replaced; take it again for every drawing.
+struct TPixelLines {
+    std::uint32_t *Lines = nullptr; // line 0, column 0; null: no direct access
+    std::ptrdiff_t Stride = 0;      // pixels from one line to the next
+    std::uint32_t TopByte = 0;      // bits 24-31 of every stored pixel
+
+    explicit operator bool() const { return Lines != nullptr; }
+    std::uint32_t *Line(int Y) const { return Lines + std::ptrdiff_t(Y) * Stride; }
+
+    // 0x00BBGGRR and 0x00RRGGBB differ by a swap of the outer bytes.
+    static constexpr std::uint32_t Swap(std::uint32_t Value)
+    {
+        return (Value & 0xFF00u) | (Value & 0xFFu) << 16 | (Value >> 16 & 0xFFu);
+    }
+    std::uint32_t PixelOf(TColor Plain) const { return Swap(Plain) | TopByte; }
+    static constexpr TColor ColorOf(std::uint32_t Pixel) { return Swap(Pixel); }
+};
+
 class TDrawSurface {
 public:
     virtual ~TDrawSurface() = default;
 
     virtual int Width() const = 0;
     virtual int Height() const = 0;
+
+    // The surface's pixels for direct painting, or none (null Lines): then
+    // every pixel goes through the read and write hooks below. A surface
+    // whose hooks do more than store (count, refuse, convert differently)
+    // must offer none, which is what the default does.
+    virtual TPixelLines PixelLines() { return {}; }
 
     bool Contains(std::int64_t X, std::int64_t Y) const
     {
@@ -219,6 +251,15 @@ public:
 
     int Width() const override { return FWidth; }
     int Height() const override { return FHeight; }
+
+    // A class derived from this one may override the hooks to watch or veto
+    // writes, so only a surface of exactly this class hands out its lines.
+    TPixelLines PixelLines() override
+    {
+        if (typeid(*this) != typeid(TMemorySurface) || FBits.empty())
+            return {};
+        return {FBits.data(), std::ptrdiff_t(FWidth), 0};
+    }
 
     const std::uint32_t *Bits() const { return FBits.data(); }
     std::size_t BytesPerLine() const { return std::size_t(FWidth) * 4; }
