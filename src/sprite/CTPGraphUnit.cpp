@@ -18,7 +18,7 @@ bool IsFeatherTag(unsigned Tag) { return Tag == 0x0F || Tag == 0xFF; }
 // tag, the one word after a feathered pixel's tag) converted from layout
 // FromMode to ToMode. Every word is written, so the row keeps its length.
 void WriteRowWords(TSpriteStream &Stream, std::span<const std::uint16_t> Words, std::uint8_t FromMode,
-                   std::uint8_t ToMode)
+                   std::uint8_t ToMode, std::vector<std::uint16_t> &Scratch)
 {
     if (Words.empty())
         return;
@@ -26,7 +26,8 @@ void WriteRowWords(TSpriteStream &Stream, std::span<const std::uint16_t> Words, 
         Stream.Write(Words.data(), Words.size() * 2);
         return;
     }
-    std::vector<std::uint16_t> out(Words.begin(), Words.end());
+    std::vector<std::uint16_t> &out = Scratch;
+    out.assign(Words.begin(), Words.end());
     std::size_t i = 0;
     while (i < out.size()) {
         const unsigned tag = out[i] >> 8;
@@ -62,11 +63,14 @@ std::uint16_t ConvertColor16(std::uint16_t Value, std::uint8_t FromMode, std::ui
     return static_cast<std::uint16_t>(red << 10 | green << 5 | blue);
 }
 
-std::uint16_t CalcLineWidth(std::span<const std::uint16_t> Words)
+namespace {
+
+// The width of Count row words at Words; see CalcLineWidth.
+inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count)
 {
     std::uint16_t width = 0;
     std::size_t i = 0;
-    while (i < Words.size()) {
+    while (i < Count) {
         const unsigned tag = Words[i] >> 8;
         const unsigned count = Words[i] & 0xFF;
         ++i;
@@ -92,6 +96,10 @@ std::uint16_t CalcLineWidth(std::span<const std::uint16_t> Words)
     }
     return width;
 }
+
+} // namespace
+
+std::uint16_t CalcLineWidth(std::span<const std::uint16_t> Words) { return RowWidth(Words.data(), Words.size()); }
 
 // ---- TLine ----------------------------------------------------------------
 
@@ -175,7 +183,8 @@ void TLine::LoadFromStream(TSpriteStream &Stream, std::uint32_t Size)
 
 void TLine::SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const
 {
-    WriteRowWords(Stream, Data(), FMode, TargetMode);
+    std::vector<std::uint16_t> scratch;
+    WriteRowWords(Stream, Data(), FMode, TargetMode, scratch);
 }
 
 // ---- TCTPGraphic ----------------------------------------------------------
@@ -257,7 +266,7 @@ void TCTPGraphic::SetLine(std::uint32_t Row, const TLine &Source)
 {
     Entry(Row);
     // Rebuild the buffer with the row replaced, so that no stale words stay.
-    std::vector<std::uint16_t> words;
+    TWordBuffer words;
     words.reserve(FWords.size() + Source.GetDataLength());
     for (std::uint32_t r = 0; r < FRows.size(); ++r) {
         TRowEntry &row = FRows[r];
@@ -286,7 +295,7 @@ void TCTPGraphic::SetRows(const std::vector<std::optional<std::vector<std::uint1
     if (Rows.size() >= 0xFFFF)
         throw EListError(static_cast<std::int64_t>(Rows.size()));
     std::vector<TRowEntry> rows(Rows.size());
-    std::vector<std::uint16_t> words;
+    TWordBuffer words;
     for (std::size_t r = 0; r < Rows.size(); ++r) {
         if (!Rows[r])
             continue;
@@ -334,48 +343,68 @@ void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
         FRows.assign(NumLines, TRowEntry{});
         FHeight = NumLines;
 
-        // Offsets: one beyond the end of the data repeats the one before it.
-        std::vector<std::uint16_t> offsets(NumLines);
+        // Offsets: one beyond the end of the data repeats the one before it
+        // (a lone last byte replaces its low byte). Until the lengths are
+        // known, a present row's entry holds its offset in Count.
+        const std::span<const std::uint8_t> table = Stream.RemainingBytes();
+        const std::size_t whole = std::min<std::size_t>(NumLines, table.size() / 2);
         std::uint16_t offset = 0;
         std::size_t present = 0;
-        for (std::uint16_t r = 0; r < NumLines; ++r) {
-            Stream.ReadPlain16(offset);
-            offsets[r] = offset;
-            if (offset != 0xFFFF)
+        for (std::size_t r = 0; r < whole; ++r) {
+            offset = static_cast<std::uint16_t>(table[2 * r] | table[2 * r + 1] << 8);
+            if (offset != 0xFFFF) {
+                FRows[r].Count = offset;
+                FRows[r].Present = true;
                 ++present;
+            }
         }
+        if (whole < NumLines) {
+            if (table.size() > 2 * whole)
+                offset = static_cast<std::uint16_t>((offset & 0xFF00u) | table[2 * whole]);
+            if (offset != 0xFFFF) {
+                for (std::size_t r = whole; r < NumLines; ++r) {
+                    FRows[r].Count = offset;
+                    FRows[r].Present = true;
+                }
+                present += NumLines - whole;
+            }
+        }
+        Stream.Skip(std::min<std::uint64_t>(table.size(), 2u * std::uint64_t(NumLines)));
 
         if (present == 0) {
             Stream.SetPosition(recordStart + FDataSize);
         } else {
             const std::uint16_t sentinel = static_cast<std::uint16_t>(FDataSize / 2 - NumLines - 1u);
             // Row lengths, from each present offset to the next present one.
-            std::vector<std::uint32_t> lengths(NumLines, 0);
             std::uint64_t total = 0;
             std::uint16_t next = sentinel;
             for (std::uint32_t r = NumLines; r-- > 0;) {
-                if (offsets[r] == 0xFFFF)
+                TRowEntry &row = FRows[r];
+                if (!row.Present)
                     continue;
-                lengths[r] = static_cast<std::uint16_t>(next - offsets[r]);
-                total += lengths[r];
-                next = offsets[r];
+                const auto rowOffset = static_cast<std::uint16_t>(row.Count);
+                row.Count = static_cast<std::uint16_t>(next - rowOffset);
+                total += row.Count;
+                next = rowOffset;
             }
             Stream.Spend(total);
-            FWords.assign(static_cast<std::size_t>(total), 0);
-            // The rows follow one another from here; words beyond the end of
-            // the data stay 0.
-            Stream.Read(FWords.data(), static_cast<std::size_t>(total) * 2);
+            // The rows follow one another from here, all in one copy; words
+            // beyond the end of the data are 0.
+            const std::size_t bytes = static_cast<std::size_t>(total) * 2;
+            FWords.resize(static_cast<std::size_t>(total));
+            auto *target = reinterpret_cast<std::uint8_t *>(FWords.data());
+            const std::size_t there = Stream.Read(target, bytes);
+            if (there < bytes)
+                std::memset(target + there, 0, bytes - there);
+            const std::uint16_t *words = FWords.data();
             std::size_t at = 0;
-            for (std::uint16_t r = 0; r < NumLines; ++r) {
-                if (offsets[r] == 0xFFFF)
+            for (TRowEntry &row : FRows) {
+                if (!row.Present)
                     continue;
-                TRowEntry &row = FRows[r];
                 row.Offset = at;
-                row.Count = lengths[r];
                 row.Mode = FMode;
-                row.Present = true;
-                row.Width = CalcLineWidth(std::span<const std::uint16_t>(FWords.data() + at, lengths[r]));
-                at += lengths[r];
+                row.Width = RowWidth(words + at, row.Count);
+                at += row.Count;
             }
         }
     } catch (...) {
@@ -392,23 +421,41 @@ void TCTPGraphic::SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) c
     if (FHeight == 0xFFFF)
         return;
     const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
-    std::vector<std::uint16_t> offsets(rows);
+    // The offset table goes out in pieces from a buffer on the stack. The
+    // rows usually lie back to back in the buffer in row order, all in the
+    // layout to write: then their words go out in one write.
+    // Room for the whole record (the buffer holds at least the rows' words).
+    Stream.Reserve(2 * (rows + FWords.size()));
+    std::uint16_t offsets[512];
+    std::size_t pending = 0;
     std::uint64_t running = 0;
+    bool oneRun = true;
     for (std::size_t r = 0; r < rows; ++r) {
-        if (FRows[r].Present) {
-            offsets[r] = static_cast<std::uint16_t>(running);
-            running += FRows[r].Count;
+        const TRowEntry &row = FRows[r];
+        if (row.Present) {
+            if (row.Offset != running || row.Mode != TargetMode)
+                oneRun = false;
+            offsets[pending++] = static_cast<std::uint16_t>(running);
+            running += row.Count;
         } else {
-            offsets[r] = 0xFFFF;
+            offsets[pending++] = 0xFFFF;
+        }
+        if (pending == std::size(offsets) || r + 1 == rows) {
+            Stream.Write(offsets, pending * 2);
+            pending = 0;
         }
     }
-    if (rows > 0)
-        Stream.Write(offsets.data(), rows * 2);
+    if (oneRun) {
+        if (running > 0)
+            Stream.Write(FWords.data(), static_cast<std::size_t>(running) * 2);
+        return;
+    }
+    std::vector<std::uint16_t> scratch;
     for (std::size_t r = 0; r < rows; ++r) {
         const TRowEntry &row = FRows[r];
         if (row.Present)
             WriteRowWords(Stream, std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count), row.Mode,
-                          TargetMode);
+                          TargetMode, scratch);
     }
 }
 

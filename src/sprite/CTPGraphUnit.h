@@ -29,9 +29,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TSpriteStream;
@@ -270,12 +272,29 @@ protected:
 
     const TRowEntry &Entry(std::uint32_t Row) const;
 
+    // The row word buffer. Growing it leaves the new words unset: the loader
+    // fills every word it adds, so zeroing them first would be wasted work.
+    template <class T> struct TUnsetAllocator : std::allocator<T> {
+        using value_type = T;
+        TUnsetAllocator() = default;
+        template <class U> TUnsetAllocator(const TUnsetAllocator<U> &) noexcept {}
+        template <class U> struct rebind {
+            using other = TUnsetAllocator<U>;
+        };
+        template <class U> void construct(U *Place) noexcept { ::new (static_cast<void *>(Place)) U; }
+        template <class U, class... TArgs> void construct(U *Place, TArgs &&...Args)
+        {
+            ::new (static_cast<void *>(Place)) U(std::forward<TArgs>(Args)...);
+        }
+    };
+    using TWordBuffer = std::vector<std::uint16_t, TUnsetAllocator<std::uint16_t>>;
+
     std::uint8_t FMode = 0;
     std::uint16_t FHeight = 0xFFFF;
     std::uint32_t FDataSize = 0;
     std::uint32_t FWidth = 0xFFFF;
     std::vector<TRowEntry> FRows;
-    std::vector<std::uint16_t> FWords;
+    TWordBuffer FWords;
 };
 
 // A frame image as an animation block stores it: colour layout 1.

@@ -396,15 +396,15 @@ void TCTPAnimBlock::ReadPackedRecords(TSpriteStream &Stream)
             if (Stream.Remaining() < payload)
                 throw EReadError();
             const std::uint8_t *bytes = Stream.Bytes() + Stream.Position();
-            std::vector<std::uint8_t> record;
+            // The record is read on its own, within the same budget: an
+            // unpacked copy, or a stored record where it lies.
+            TSpriteStream recordStream;
             if (method == 0) {
                 Stream.Spend(unpacked);
-                record = UnpackFrameRecord(bytes, payload, unpacked);
+                recordStream = TSpriteStream(UnpackFrameRecord(bytes, payload, unpacked));
             } else {
-                record.assign(bytes, bytes + payload);
+                recordStream = TSpriteStream::Over(std::span<const std::uint8_t>(bytes, payload));
             }
-            // The record is read on its own, within the same budget.
-            TSpriteStream recordStream(std::move(record));
             recordStream.SetDecodeBudget(Stream.DecodeBudget());
             frame.SetDataSize(unpacked);
             frame.LoadFromStream(recordStream);
@@ -635,10 +635,11 @@ void TCTPSpriteFile::LoadFromFile(const std::string &FileName)
     LoadFromBytes(ReadWholeFile(FileName));
 }
 
-void TCTPSpriteFile::LoadFromBytes(std::vector<std::uint8_t> Bytes)
+void TCTPSpriteFile::LoadFromBytes(std::span<const std::uint8_t> Bytes)
 {
     ClearAnims();
-    TSpriteStream stream(std::move(Bytes));
+    // Parsed where the bytes are; nothing keeps them after the load.
+    TSpriteStream stream = TSpriteStream::Over(Bytes);
     stream.SetDecodeBudget(DecodeBudgetFor(stream.Size()));
 
     // The header, the block table and the single-block position are read as

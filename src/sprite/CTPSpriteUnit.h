@@ -33,6 +33,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -318,8 +319,9 @@ public:
     // LoadFromBytes).
     void LoadFromFile(const std::string &FileName);
     // Reads a sprite file from its bytes: EInvalidSpriteFile or EReadError
-    // for data it cannot read; the object is then partly read.
-    void LoadFromBytes(std::vector<std::uint8_t> Bytes);
+    // for data it cannot read; the object is then partly read. The bytes are
+    // read where they are and not kept.
+    void LoadFromBytes(std::span<const std::uint8_t> Bytes);
     // Builds the file in memory (version 1.3; kinds 4, 6, 7) and replaces
     // FileName with it atomically; on any failure the file stays as it was.
     void SaveToFile(const std::string &FileName);

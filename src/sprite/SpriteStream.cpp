@@ -3,63 +3,108 @@
 #include "CTPGraphUnit.h"
 #include "SysUtils.h"
 
-#include <algorithm>
-#include <cstring>
-
-std::size_t TSpriteStream::Read(void *Buffer, std::size_t Count)
+TSpriteStream::TSpriteStream(const TSpriteStream &Source)
+    : FData(Source.FData), FPosition(Source.FPosition), FBudget(Source.FBudget)
 {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(Count, Remaining()));
-    if (n > 0)
-        std::memcpy(Buffer, FData.data() + FPosition, n);
-    FPosition += n;
-    return n;
+    if (Source.FBorrowed) {
+        FBytes = Source.FBytes;
+        FSize = Source.FSize;
+        FBorrowed = true;
+    } else {
+        Attach();
+    }
 }
 
-void TSpriteStream::ReadBuffer(void *Buffer, std::size_t Count)
+TSpriteStream &TSpriteStream::operator=(const TSpriteStream &Source)
 {
-    if (Remaining() < Count)
-        throw EReadError();
-    Read(Buffer, Count);
+    if (this != &Source)
+        *this = TSpriteStream(Source);
+    return *this;
 }
 
-std::uint16_t TSpriteStream::Read16()
+TSpriteStream::TSpriteStream(TSpriteStream &&Source) noexcept
+    : FData(std::move(Source.FData)), FPosition(Source.FPosition), FBudget(Source.FBudget)
 {
-    std::uint8_t b[2];
-    ReadBuffer(b, 2);
-    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+    if (Source.FBorrowed) {
+        FBytes = Source.FBytes;
+        FSize = Source.FSize;
+        FBorrowed = true;
+    } else {
+        Attach();
+    }
+    Source.FData.clear();
+    Source.Attach();
 }
 
-std::uint32_t TSpriteStream::Read32()
+TSpriteStream &TSpriteStream::operator=(TSpriteStream &&Source) noexcept
 {
-    std::uint8_t b[4];
-    ReadBuffer(b, 4);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    if (this == &Source)
+        return *this;
+    FData = std::move(Source.FData);
+    FPosition = Source.FPosition;
+    FBudget = Source.FBudget;
+    if (Source.FBorrowed) {
+        FBytes = Source.FBytes;
+        FSize = Source.FSize;
+        FBorrowed = true;
+    } else {
+        Attach();
+    }
+    Source.FData.clear();
+    Source.Attach();
+    return *this;
 }
+
+void TSpriteStream::FailRead() { throw EReadError(); }
+
+void TSpriteStream::FailBudget() { throw EInvalidSpriteFile("Error in AnimBlock load"); }
 
 void TSpriteStream::ReadPlain16(std::uint16_t &Value)
 {
-    std::uint8_t b[2];
-    const std::size_t n = Read(b, 2);
-    for (std::size_t i = 0; i < n; ++i)
-        Value = static_cast<std::uint16_t>((Value & ~(0xFFu << (8 * i))) | unsigned(b[i]) << (8 * i));
+    const std::uint64_t left = Remaining();
+    const std::uint8_t *b = FBytes + FPosition;
+    if (left >= 2) {
+        Value = static_cast<std::uint16_t>(b[0] | b[1] << 8);
+        FPosition += 2;
+    } else if (left == 1) {
+        Value = static_cast<std::uint16_t>((Value & 0xFF00u) | b[0]);
+        FPosition += 1;
+    }
 }
 
 void TSpriteStream::ReadPlain32(std::uint32_t &Value)
 {
-    std::uint8_t b[4];
-    const std::size_t n = Read(b, 4);
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(4, Remaining()));
+    const std::uint8_t *b = FBytes + FPosition;
     for (std::size_t i = 0; i < n; ++i)
         Value = (Value & ~(0xFFu << (8 * i))) | std::uint32_t(b[i]) << (8 * i);
+    FPosition += n;
+}
+
+void TSpriteStream::Own()
+{
+    if (!FBorrowed)
+        return;
+    FData.assign(FBytes, FBytes + FSize);
+    Attach();
 }
 
 void TSpriteStream::Write(const void *Buffer, std::size_t Count)
 {
     if (Count == 0)
         return;
+    Own();
+    const auto *src = static_cast<const std::uint8_t *>(Buffer);
     const std::uint64_t end = FPosition + Count;
-    if (end > FData.size())
-        FData.resize(static_cast<std::size_t>(end));
-    std::memcpy(FData.data() + FPosition, Buffer, Count);
+    if (FPosition > FData.size())
+        FData.resize(static_cast<std::size_t>(FPosition));
+    // Overwrite what is there, append the rest (without zeroing it first).
+    const std::size_t inside = std::min<std::size_t>(Count, FData.size() - static_cast<std::size_t>(FPosition));
+    if (inside > 0)
+        std::memcpy(FData.data() + FPosition, src, inside);
+    if (inside < Count)
+        FData.insert(FData.end(), src + inside, src + Count);
+    Attach();
     FPosition = end;
 }
 
@@ -80,16 +125,28 @@ void TSpriteStream::WriteZeros(std::size_t Count)
 {
     if (Count == 0)
         return;
+    Own();
     const std::uint64_t end = FPosition + Count;
     if (end > FData.size())
         FData.resize(static_cast<std::size_t>(end));
     std::memset(FData.data() + FPosition, 0, Count);
+    Attach();
     FPosition = end;
 }
 
-void TSpriteStream::Spend(std::uint64_t Units)
+void TSpriteStream::Reserve(std::size_t Count)
 {
-    if (Units > FBudget)
-        throw EInvalidSpriteFile("Error in AnimBlock load");
-    FBudget -= Units;
+    Own();
+    const std::size_t needed = static_cast<std::size_t>(std::max<std::uint64_t>(FPosition, FData.size())) + Count;
+    if (needed > FData.capacity())
+        FData.reserve(std::max(needed, 2 * FData.capacity()));
+    Attach();
+}
+
+std::vector<std::uint8_t> TSpriteStream::TakeData()
+{
+    std::vector<std::uint8_t> bytes = FBorrowed ? std::vector<std::uint8_t>(FBytes, FBytes + FSize) : std::move(FData);
+    FData.clear();
+    Attach();
+    return bytes;
 }
