@@ -1,5 +1,6 @@
 #include "FooterEditUnit.h"
 
+#include "LayoutFit.h"
 #include "StringsUnit.h"
 
 #include <QCheckBox>
@@ -85,6 +86,7 @@ QTableWidget *MakePointGrid(QWidget *parent, const char *name, int columns)
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid->setShowGrid(true);
+    UseCompactCellMargins(grid);
     const QBrush title = grid->palette().button();
     for (int r = 0; r < GridRows; ++r)
         for (int c = 0; c < columns; ++c) {
@@ -151,22 +153,16 @@ TFooterEditDialog::TFooterEditDialog(QWidget *parent) : QDialog(parent)
     tsShieldPoints = new QWidget;
     tsShieldPoints->setObjectName("tsShieldPoints");
     auto *shieldLayout = new QVBoxLayout(tsShieldPoints);
-    auto *titles = new QHBoxLayout;
-    titles->setSpacing(0);
-    titles->setContentsMargins(0, 0, 0, 0);
-    titles->addSpacing(TitleColumnWidth);
-    lIdle = CentredLabel(tsShieldPoints, "lIdle");
-    lAttack = CentredLabel(tsShieldPoints, "lAttack");
-    lMove = CentredLabel(tsShieldPoints, "lMove");
-    lWork = CentredLabel(tsShieldPoints, "lWork");
-    lVictoryDeath = CentredLabel(tsShieldPoints, "lVictoryDeath");
-    for (QLabel *label : {lIdle, lAttack, lMove, lWork, lVictoryDeath}) {
-        label->setFixedWidth(2 * ColumnWidth);
-        titles->addWidget(label);
-    }
-    titles->addStretch(1);
+    // The labels are placed by PlaceBlockTitles once their texts are set.
+    auto *titles = new QWidget(tsShieldPoints);
+    lIdle = CentredLabel(titles, "lIdle");
+    lAttack = CentredLabel(titles, "lAttack");
+    lMove = CentredLabel(titles, "lMove");
+    lWork = CentredLabel(titles, "lWork");
+    lVictoryDeath = CentredLabel(titles, "lVictoryDeath");
+    titles->setFixedHeight(lIdle->sizeHint().height());
     sgShieldPoints = MakePointGrid(tsShieldPoints, "sgShieldPoints", 11);
-    shieldLayout->addLayout(titles);
+    shieldLayout->addWidget(titles);
     shieldLayout->addWidget(sgShieldPoints);
     shieldLayout->addStretch(1);
 
@@ -268,6 +264,25 @@ void TFooterEditDialog::FormCreate()
         sgFirePoints->item(0, c)->setText(FirePointTitles[c - 1]);
     for (int c = 1; c < sgMoveOffset->columnCount() && c <= int(MoveOffsetTitles.size()); ++c)
         sgMoveOffset->item(0, c)->setText(MoveOffsetTitles[c - 1]);
+    PlaceBlockTitles();
+}
+
+void TFooterEditDialog::PlaceBlockTitles()
+{
+    // Each title is centred over its block's two columns of the grid below.
+    // A title wider than its two columns (such as "Victory/Death") keeps its
+    // whole width and reaches over the free space beside the neighbouring,
+    // shorter titles; the last one is kept within the grid's right edge.
+    const int left = sgShieldPoints->frameWidth() + TitleColumnWidth;
+    const int right = sgShieldPoints->width();
+    int block = 0;
+    for (QLabel *label : {lIdle, lAttack, lMove, lWork, lVictoryDeath}) {
+        const int width = qMax(2 * ColumnWidth, label->sizeHint().width());
+        const int centre = left + block * 2 * ColumnWidth + ColumnWidth;
+        const int x = qMax(0, qMin(centre - width / 2, right - width));
+        label->setGeometry(x, 0, width, label->parentWidget()->height());
+        ++block;
+    }
 }
 
 void TFooterEditDialog::InstallKeyFilter(QTableWidget *Grid)

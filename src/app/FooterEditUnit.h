@@ -77,5 +77,6 @@ protected:
 
 private:
     void FormCreate();
+    void PlaceBlockTitles();
     void InstallKeyFilter(QTableWidget *Grid);
 };

@@ -4,6 +4,7 @@
 
 #include "About.h"
 #include "AppErrors.h"
+#include "LayoutFit.h"
 #include "CTPSpriteUnit.h"
 #include "EditFrameUnit.h"
 #include "ExtSpinEdit.h"
@@ -548,6 +549,7 @@ void TMainForm::CreatePanes()
     sgHeadings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgHeadings->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgHeadings->setSelectionMode(QAbstractItemView::SingleSelection);
+    UseCompactCellMargins(sgHeadings);
     lHeadings = PanelLabel(QStringLiteral("&Headdings"), sgHeadings, pOptions);
     options->addWidget(lHeadings);
     options->addWidget(sgHeadings);
@@ -656,6 +658,7 @@ void TMainForm::CreatePanes()
     sgAnimSequence->verticalHeader()->setMinimumSectionSize(16);
     sgAnimSequence->setSelectionMode(QAbstractItemView::SingleSelection);
     sgAnimSequence->setTabKeyNavigation(true);
+    UseCompactCellMargins(sgAnimSequence);
     sgAnimSequence->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sgAnimSequence, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pmAnimFrames->popup(sgAnimSequence->viewport()->mapToGlobal(pos)); });

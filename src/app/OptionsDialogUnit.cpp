@@ -1,6 +1,7 @@
 #include "OptionsDialogUnit.h"
 
 #include "ColorComboBox.h"
+#include "LayoutFit.h"
 #include "ExtSpinEdit.h"
 #include "MiscFunc.h"
 #include "Prompter.h"
@@ -239,8 +240,10 @@ void TOptionsForm::BuildLayout()
     cbBgColors->setObjectName(QStringLiteral("cbBgColors"));
     cbSHColors = new TColorComboBox(tsBackground);
     cbSHColors->setObjectName(QStringLiteral("cbSHColors"));
-    for (TColorComboBox *box : {cbBgColors, cbSHColors})
+    for (TColorComboBox *box : {cbBgColors, cbSHColors}) {
         box->setMaxVisibleItems(16);
+        FitBoldEntries(box);
+    }
     cbShadowMode = new QComboBox(tsBackground);
     cbShadowMode->setObjectName(QStringLiteral("cbShadowMode"));
     cbShadowMode->addItems({QStringLiteral("Solid Color"), QStringLiteral("Darken Background"),

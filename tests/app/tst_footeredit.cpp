@@ -5,6 +5,7 @@
 
 #include "SpriteFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,7 @@ class TestFooterEdit : public QObject {
     Q_OBJECT
 private slots:
     void titlesAtCreation();
+    void blockTitlesStandWholeOverTheirColumns();
     void footerGoesToItsColumnsAndBack();
     void cellsReadAsInt32_data();
     void cellsReadAsInt32();
@@ -87,6 +89,42 @@ void TestFooterEdit::titlesAtCreation()
         QVERIFY(!(g.grid->item(1, 0)->flags() & Qt::ItemIsEditable));
         QVERIFY(g.grid->item(1, 1)->flags() & Qt::ItemIsEditable);
     }
+}
+
+void TestFooterEdit::blockTitlesStandWholeOverTheirColumns()
+{
+    // In the program's 8-point interface font each block title is shown in
+    // full, inside the dialog, apart from its neighbours and with its middle
+    // over its own two columns, also "Victory/Death", which is wider than
+    // those columns.
+    const QFont saved = QApplication::font();
+    QFont font = saved;
+    font.setPointSizeF(8);
+    QApplication::setFont(font);
+    {
+        TFooterEditDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QList<QLabel *> labels{d.lIdle, d.lAttack, d.lMove, d.lWork, d.lVictoryDeath};
+        QTableWidget *grid = d.sgShieldPoints;
+        for (int i = 0; i < labels.size(); ++i) {
+            QLabel *label = labels[i];
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
+            QVERIFY(d.rect().contains(QRect(label->mapTo(&d, QPoint(0, 0)), label->size())));
+            const int middle = label->mapTo(&d, label->rect().center()).x();
+            const int columnsLeft =
+                grid->mapTo(&d, QPoint(0, 0)).x() + grid->frameWidth() + grid->columnViewportPosition(2 * i + 1);
+            const int columnsRight = columnsLeft + grid->columnWidth(2 * i + 1) + grid->columnWidth(2 * i + 2);
+            QVERIFY2(middle >= columnsLeft && middle < columnsRight, qPrintable(label->text()));
+            if (i > 0) {
+                const QLabel *before = labels[i - 1];
+                const int textRight = before->x() + (before->width() + before->fontMetrics().horizontalAdvance(before->text())) / 2;
+                const int textLeft = label->x() + (label->width() - label->fontMetrics().horizontalAdvance(label->text())) / 2;
+                QVERIFY2(textLeft > textRight, qPrintable(label->text()));
+            }
+        }
+    }
+    QApplication::setFont(saved);
 }
 
 void TestFooterEdit::footerGoesToItsColumnsAndBack()
