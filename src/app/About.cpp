@@ -19,6 +19,8 @@ static void InitAboutResources()
 
 namespace {
 std::function<TVersionInfo()> gVersionInfoReader;
+// Width of the notice and the comments: the panel less 8 pixels either side.
+constexpr int TextWidth = 265;
 }
 
 TVersionInfo ProgramVersionInfo()
@@ -64,11 +66,15 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     Version = new QLabel(QStringLiteral("Version"), Panel1);
     Version->move(88 + 24, 40);
     Copyright = new QLabel(QStringLiteral("Copyright"), Panel1);
-    Copyright->move(8, 80);
+    Copyright->setGeometry(8, 80, TextWidth, 16);
     Comments = new QLabel(QStringLiteral("Comments"), Panel1);
-    Comments->setGeometry(8, 104, 265, 49);
-    Comments->setWordWrap(true);
-    Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Comments->setGeometry(8, 104, TextWidth, 49);
+    // The notice and the comments are build data of any length: both wrap
+    // within the panel instead of running past its right edge.
+    for (QLabel *label : {Copyright, Comments}) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     for (QLabel *label : {ProductName, Version, Copyright, Comments})
         label->setTextFormat(Qt::PlainText);
     OKButton = new QPushButton(QStringLiteral("OK"), this);
@@ -90,6 +96,13 @@ void TAboutBox::FormCreate()
     Comments->setText(info.Comments);
     Copyright->setText(QStringLiteral("Copyright:  ") + info.LegalCopyright);
     ProductName->setText(info.ProductName);
-    for (QLabel *label : {ProductName, Version, Copyright})
+    for (QLabel *label : {ProductName, Version})
         label->adjustSize();
+    // A notice that takes more than one line pushes the comments down; the
+    // comments keep at least their place and end inside the panel's bevel.
+    const int copyrightHeight = qMax(Copyright->fontMetrics().height(), Copyright->heightForWidth(TextWidth));
+    Copyright->setGeometry(8, 80, TextWidth, copyrightHeight);
+    const int commentsTop = qMax(104, Copyright->geometry().bottom() + 1 + 8);
+    const int panelBottom = Panel1->height() - 2 * Panel1->frameWidth() - 2;
+    Comments->setGeometry(8, commentsTop, TextWidth, qMax(0, qMin(49, panelBottom - commentsTop)));
 }

@@ -1,6 +1,7 @@
 #include "SaveImagesDialogUnit.h"
 
 #include "ColorComboBox.h"
+#include "LayoutFit.h"
 #include "ExportPlan.h"
 #include "MiscFunc.h"
 #include "Prompter.h"
@@ -25,6 +26,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -53,6 +56,7 @@ QTableWidget *MakeLetterGrid(QWidget *parent, const char *name, const QStringLis
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setDefaultSectionSize(46);
     grid->horizontalHeader()->setHighlightSections(false);
+    UseCompactHeaderMargins(grid->horizontalHeader());
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(qMax(16, grid->fontMetrics().height() + 4));
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -116,7 +120,10 @@ QWidget *DirRow(QWidget *parent, QLabel *&label, const QString &caption, QFrame 
     layout->setContentsMargins(0, 0, 0, 0);
     label = new QLabel(caption, row);
     label->setMinimumWidth(110);
+    // An edit and its browse button in one sunken panel of an edit's height.
+    const int height = row->fontMetrics().height() + 9;
     panel = new QFrame(row);
+    panel->setFixedHeight(height);
     panel->setObjectName(panelName);
     panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     auto *panelLayout = new QHBoxLayout(panel);
@@ -128,6 +135,8 @@ QWidget *DirRow(QWidget *parent, QLabel *&label, const QString &caption, QFrame 
     button = new QToolButton(panel);
     button->setObjectName(buttonName);
     button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFixedSize(height - 2, height - 2);
     panelLayout->addWidget(edit);
     panelLayout->addWidget(button);
     label->setBuddy(edit);
@@ -144,6 +153,10 @@ TColorComboBox *ColorRow(QGridLayout *grid, int row, QWidget *parent, const char
     label->setBuddy(box);
     grid->addWidget(label, row, 0);
     grid->addWidget(box, row, 1);
+    // The colour's name is drawn inside the box: never squeeze it below the
+    // height that holds the name.
+    box->setMinimumHeight(box->sizeHint().height());
+    FitBoldEntries(box);
     return box;
 }
 
@@ -163,6 +176,10 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     aSelectPixImageDir->setObjectName("aSelectPixImageDir");
     aSelectShadowImageDir->setObjectName("aSelectShadowImageDir");
     aSelectMaskImageDir->setObjectName("aSelectMaskImageDir");
+    // A tool button shows the icon text, which by default is the text less
+    // its trailing "..." and so would be empty.
+    for (QAction *action : {aSelectImgDir, aSelectPixImageDir, aSelectShadowImageDir, aSelectMaskImageDir})
+        action->setIconText(QStringLiteral("..."));
 
     pcPages = new QTabWidget(this);
     pcPages->setObjectName("pcPages");
@@ -170,11 +187,18 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     // ---- Page "&Directories" ----
     tsDirectories = new QWidget;
     tsDirectories->setObjectName("tsDirectories");
+    // The page holds more rows than a default-spaced layout fits into the
+    // dialog's fixed height; tighter margins and spacing leave the describing
+    // labels of the export modes their two lines.
     auto *dirLayout = new QVBoxLayout(tsDirectories);
+    dirLayout->setContentsMargins(6, 6, 6, 6);
+    dirLayout->setSpacing(4);
 
     gbExportMode = new QGroupBox(" &Export Mode ", tsDirectories);
     gbExportMode->setObjectName("gbExportMode");
     auto *modeLayout = new QGridLayout(gbExportMode);
+    modeLayout->setContentsMargins(6, 4, 6, 4);
+    modeLayout->setVerticalSpacing(2);
     rbSingleFile = new QRadioButton("&Single File", gbExportMode);
     rbTwoFiles = new QRadioButton("&Two Files", gbExportMode);
     rbThreeFiles = new QRadioButton("Three &Files", gbExportMode);
@@ -194,6 +218,12 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
         ExportModeGroup->addButton(radios[i], i + 1);
         modeLayout->addWidget(radios[i], i, 0, Qt::AlignTop);
         modeLayout->addWidget(radioLabels[i], i, 1);
+        // Room for two lines of the description, the radio button at its top.
+        // The first line level with the button's caption.
+        const int captionOffset = qMax(0, (radios[i]->sizeHint().height() - radioLabels[i]->fontMetrics().height()) / 2);
+        radioLabels[i]->setContentsMargins(0, captionOffset, 0, 0);
+        radioLabels[i]->setMinimumHeight(2 * radioLabels[i]->fontMetrics().height() + captionOffset);
+        radioLabels[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     modeLayout->setColumnStretch(1, 1);
     dirLayout->addWidget(gbExportMode);
@@ -229,6 +259,8 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     tsFileNameMasks = new QWidget;
     tsFileNameMasks->setObjectName("tsFileNameMasks");
     auto *maskLayout = new QGridLayout(tsFileNameMasks);
+    maskLayout->setContentsMargins(6, 6, 6, 6);
+    maskLayout->setVerticalSpacing(4);
     cbUseDefaultMask = new QCheckBox("&Use Default File Name Mask", tsFileNameMasks);
     cbUseDefaultMask->setObjectName("cbUseDefaultMask");
     lImageFormat = new QLabel("Image &Format:", tsFileNameMasks);
@@ -282,12 +314,14 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     maskLayout->addWidget(eSpriteType, r, 1);
     maskLayout->addWidget(lSpriteNumber, r, 2);
     maskLayout->addWidget(eSpriteNumber, r++, 3);
-    maskLayout->addWidget(lAnimTypes, r++, 0, 1, 4);
-    maskLayout->addWidget(sgAnimTypes, r++, 0, 1, 4);
-    maskLayout->addWidget(lElementTypes, r, 0, 1, 2);
-    maskLayout->addWidget(lHeadings, r++, 2, 1, 2);
-    maskLayout->addWidget(sgElementTypes, r, 0, 1, 2);
-    maskLayout->addWidget(sgHeadings, r++, 2, 1, 2);
+    // Each letter grid beside its label: two grids of five 46-pixel columns
+    // do not fit side by side into the page's width.
+    for (auto [label, grid] : {std::pair<QLabel *, QTableWidget *>{lAnimTypes, sgAnimTypes},
+                               {lElementTypes, sgElementTypes},
+                               {lHeadings, sgHeadings}}) {
+        maskLayout->addWidget(label, r, 0, Qt::AlignLeft | Qt::AlignTop);
+        maskLayout->addWidget(grid, r++, 1, 1, 3, Qt::AlignLeft | Qt::AlignTop);
+    }
     maskLayout->addWidget(cbCreateDirs, r, 0, 1, 3);
     maskLayout->addWidget(btnReset, r++, 3);
     maskLayout->setRowStretch(r, 1);
@@ -297,11 +331,16 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     tsColors = new QWidget;
     tsColors->setObjectName("tsColors");
     auto *colorLayout = new QVBoxLayout(tsColors);
+    colorLayout->setContentsMargins(6, 6, 6, 6);
+    colorLayout->setSpacing(4);
     auto makeGroup = [&](QGroupBox *&group, const char *caption, const char *name) {
         group = new QGroupBox(QString::fromLatin1(caption), tsColors);
         group->setObjectName(name);
         colorLayout->addWidget(group);
-        return new QGridLayout(group);
+        auto *layout = new QGridLayout(group);
+        layout->setContentsMargins(8, 4, 8, 4);
+        layout->setVerticalSpacing(2);
+        return layout;
     };
     QGridLayout *g = makeGroup(gbPixImg, "Pixel/Combined Image ", "gbPixImg");
     ccbPixImgBGColor = ColorRow(g, 0, gbPixImg, "Background Color", "ccbPixImgBGColor");
@@ -334,6 +373,7 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     buttons->addWidget(CancelBtn);
     buttons->addWidget(HelpBtn);
     auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(8, 8, 8, 8);
     main->addWidget(pcPages, 1);
     main->addLayout(buttons);
     setFixedSize(449, 367);

@@ -81,6 +81,7 @@ private slots:
     void uncaughtFailureEndsInErrorBox();
     void aboutBoxIsCreatedOnceAndReadsOnce();
     void aboutTexts();
+    void aboutLongTextsWrapInsideThePanel();
     void exitClosesTheWindow();
 };
 
@@ -453,6 +454,36 @@ void TestMainWindow::aboutBoxIsCreatedOnceAndReadsOnce()
     w->FormDestroy();
     QCOMPARE(AboutBox, nullptr);
     SetVersionInfoReader(nullptr);
+}
+
+void TestMainWindow::aboutLongTextsWrapInsideThePanel()
+{
+    // A legal notice too long for one line of the fixed-size box wraps
+    // inside the panel, and the comments move below it without leaving the
+    // panel; the box keeps its size.
+    const QFont saved = QApplication::font();
+    QFont font = saved;
+    font.setPointSizeF(8);
+    QApplication::setFont(font);
+    SetVersionInfoReader([] {
+        TVersionInfo info;
+        info.LegalCopyright = "Copyright (C) 2026 the Kavrin developers and the contributors named in AUTHORS";
+        info.Comments = "Viewer and editor for CTP and CTP2 sprite files";
+        return info;
+    });
+    {
+        TAboutBox box;
+        QCOMPARE(box.size(), QSize(298, 213));
+        const QRect inner = box.Panel1->contentsRect();
+        QVERIFY(box.Copyright->heightForWidth(box.Copyright->width()) > box.Copyright->fontMetrics().height());
+        QVERIFY(box.Copyright->height() >= box.Copyright->heightForWidth(box.Copyright->width()));
+        QVERIFY(inner.contains(box.Copyright->geometry()));
+        QVERIFY(inner.contains(box.Comments->geometry()));
+        QVERIFY(box.Comments->y() > box.Copyright->geometry().bottom());
+        QVERIFY(box.Comments->height() >= box.Comments->heightForWidth(box.Comments->width()));
+    }
+    SetVersionInfoReader(nullptr);
+    QApplication::setFont(saved);
 }
 
 void TestMainWindow::aboutTexts()

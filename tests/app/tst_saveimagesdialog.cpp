@@ -10,6 +10,7 @@
 #include "ScriptedPrompter.h"
 #include "SpriteFixture.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -107,6 +109,7 @@ class TestSaveImagesDialog : public QObject {
     Q_OBJECT
 private slots:
     void stateAtCreation();
+    void textsFitAtTheProgramFont();
     void exampleName();
     void exampleFollowsCellTyping();
     void okCheck_data();
@@ -143,6 +146,50 @@ void TestSaveImagesDialog::stateAtCreation()
     QCOMPARE(d.sgHeadings->horizontalHeaderItem(1)->text(), QString("N-E"));
     QCOMPARE(d.sgElementTypes->horizontalHeaderItem(0)->text(), QString("Combin."));
     QCOMPARE(d.size(), QSize(449, 367));
+}
+
+void TestSaveImagesDialog::textsFitAtTheProgramFont()
+{
+    // In the program's 8-point interface font the fixed-size dialog shows
+    // every text whole: the mode descriptions get the lines their wrapped
+    // text needs, the browse buttons show "...", and the letter grids and
+    // colour boxes lie inside their pages without overlapping.
+    const QFont saved = QApplication::font();
+    QFont font = saved;
+    font.setPointSizeF(8);
+    QApplication::setFont(font);
+    {
+        TSaveImagesDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (int page = d.pcPages->count() - 1; page >= 0; --page) {
+            d.pcPages->setCurrentIndex(page);
+            QApplication::processEvents();
+        }
+        QCOMPARE(d.size(), QSize(449, 367));
+        for (QLabel *label : {d.lSingleFile, d.lTwoFiles, d.lThreeFiles}) {
+            QVERIFY2(label->heightForWidth(label->width()) > label->fontMetrics().height(), "wraps to two lines");
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        }
+        for (QToolButton *button : {d.sbImageDir, d.sbSelectPixImageDir, d.sbShadowImageDir, d.sbMaskImageDir})
+            QCOMPARE(button->text(), QString("..."));
+        auto placeOn = [](QWidget *page, QWidget *control) {
+            return QRect(control->mapTo(page, QPoint(0, 0)), control->size());
+        };
+        const QList<QWidget *> grids{d.sgAnimTypes, d.sgElementTypes, d.sgHeadings};
+        for (int i = 0; i < grids.size(); ++i) {
+            const QRect place = placeOn(d.tsFileNameMasks, grids[i]);
+            QVERIFY2(d.tsFileNameMasks->rect().contains(place), qPrintable(grids[i]->objectName()));
+            for (int j = 0; j < i; ++j)
+                QVERIFY(!place.intersects(placeOn(d.tsFileNameMasks, grids[j])));
+        }
+        for (TColorComboBox *box : {d.ccbPixImgBGColor, d.ccbPixImgSHColor, d.ccbShImgBGColor, d.ccbShImgSHColor,
+                                    d.ccbMaskImgBGColor, d.ccbMaskImgMskColor}) {
+            QVERIFY2(d.tsColors->rect().contains(placeOn(d.tsColors, box)), qPrintable(box->objectName()));
+            QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->objectName()));
+        }
+    }
+    QApplication::setFont(saved);
 }
 
 void TestSaveImagesDialog::exampleName()
