@@ -31,15 +31,21 @@
 //
 // Shadow and mask colours that name a system colour are resolved once before
 // the walk, so that array pixels and blends get the colour the user sees.
+//
+// On a surface that hands out its scan lines (TDrawSurface::PixelLines) the
+// runs are painted straight into them with the same kernels as an array's;
+// any other surface gets every run through its checked reads and writes.
+// Both give the same pixels.
 #include "CTPGraphUnit.h"
 
 #include "DrawSurface.h"
 #include "TGAFileUnit.h"
 
 #include <algorithm>
+#include <array>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -52,6 +58,27 @@ namespace {
 // where the n pixels from column x all lie on the target line
 // (0 <= x, x + n <= Width); PaintsColour false also means that $EC ends the
 // row at once.
+// What a tag is: its kind of run, and whether that run ends the row. One
+// look-up and a dense switch instead of a chain of comparisons per run.
+enum : std::uint8_t { kOther, kTransparent, kRun0B, kColour, kShadow, kFeather, kKindMask = 7 };
+constexpr std::uint8_t kLast = 8;       // the last run of its row
+constexpr std::uint8_t kLastColour = 16; // $EC: last only where colour runs are not painted
+
+constexpr std::array<std::uint8_t, 256> TagKinds = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    kinds[0x0A] = kTransparent;
+    kinds[0xFA] = kTransparent | kLast;
+    kinds[0x0B] = kRun0B;
+    kinds[0xFB] = kRun0B | kLast;
+    kinds[0x0C] = kColour;
+    kinds[0xEC] = kColour | kLastColour;
+    kinds[0x0D] = kinds[0x0E] = kShadow;
+    kinds[0xED] = kinds[0xFE] = kShadow | kLast;
+    kinds[0x0F] = kFeather;
+    kinds[0xFF] = kFeather | kLast;
+    return kinds;
+}();
+
 template <class TPainter>
 void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t Width, TPainter &Painter)
 {
@@ -61,29 +88,27 @@ void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t 
     std::int64_t x = X;
     while (i < count && x < Width) {
         const std::uint16_t tagWord = words[i++];
-        const std::uint8_t tag = static_cast<std::uint8_t>(tagWord >> 8);
+        const std::uint8_t kind = TagKinds[tagWord >> 8];
         const std::uint8_t length = static_cast<std::uint8_t>(tagWord);
-        switch (tag) {
-        case 0x0A:
+        switch (kind & kKindMask) {
+        case kTransparent:
+            if (kind & kLast)
+                return;
             x += length;
             break;
-        case 0xFA:
-            return;
-        case 0x0B:
-        case 0xFB:
+        case kRun0B:
             if constexpr (TPainter::Paints0B) {
                 const std::int64_t start = std::max<std::int64_t>(x, 0);
                 const std::int64_t end = std::min<std::int64_t>(x + length, Width);
                 if (start < end)
                     Painter.Run0B(start, end - start);
             }
-            if (tag == 0xFB)
+            if (kind & kLast)
                 return;
             x += length;
             break;
-        case 0x0C:
-        case 0xEC: {
-            if (!TPainter::PaintsColour && tag == 0xEC)
+        case kColour: {
+            if (!TPainter::PaintsColour && (kind & kLastColour))
                 return;
             const std::size_t present = std::min<std::size_t>(length, count - i);
             if constexpr (TPainter::PaintsColour) {
@@ -99,22 +124,18 @@ void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t 
             x += length;
             break;
         }
-        case 0x0D:
-        case 0x0E:
-        case 0xED:
-        case 0xFE:
+        case kShadow:
             if constexpr (TPainter::PaintsShadow) {
                 const std::int64_t start = std::max<std::int64_t>(x, 0);
                 const std::int64_t end = std::min<std::int64_t>(x + length, Width);
                 if (start < end)
                     Painter.Shadows(start, end - start);
             }
-            if (tag == 0xED || tag == 0xFE)
+            if (kind & kLast)
                 return;
             x += length;
             break;
-        case 0x0F:
-        case 0xFF:
+        case kFeather:
             if (i >= count)
                 return;
             if constexpr (TPainter::PaintsFeather) {
@@ -122,7 +143,7 @@ void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t 
                     Painter.Feather(x, length, words[i]);
             }
             ++i;
-            if (tag == 0xFF)
+            if (kind & kLast)
                 return;
             ++x;
             break;
@@ -171,12 +192,86 @@ template <bool Layout1> inline void PutEight(std::uint32_t *To, const std::uint1
 }
 #endif
 
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+#define KAVRIN_DRAW_AVX2 1
+// Processors with AVX2 take sixteen colour words or eight shadow pixels at a
+// time; the results are the same as the SSE2 loops'.
+const bool HasAvx2 = __builtin_cpu_supports("avx2");
+
+template <bool Layout1>
+__attribute__((target("avx2"))) inline void PutSixteen(std::uint32_t *To, const std::uint16_t *Words, __m256i Top16)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(Words));
+    const __m256i lowByte = _mm256_set1_epi16(0x00F8), highByte = _mm256_set1_epi16(static_cast<short>(0xF800));
+    const __m256i blue = _mm256_and_si256(_mm256_slli_epi16(v, 3), lowByte);
+    const __m256i green = _mm256_and_si256(_mm256_slli_epi16(v, Layout1 ? 5 : 6), highByte);
+    const __m256i red = _mm256_and_si256(_mm256_srli_epi16(v, Layout1 ? 8 : 7), lowByte);
+    const __m256i low = _mm256_or_si256(blue, green), high = _mm256_or_si256(red, Top16);
+    // The unpacks work within each 128-bit half: pixels 0-3 and 8-11, 4-7 and 12-15.
+    const __m256i first = _mm256_unpacklo_epi16(low, high), second = _mm256_unpackhi_epi16(low, high);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(To), _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(To + 8), _mm256_permute2x128_si256(first, second, 0x31));
+}
+
+// N >= 16.
+template <bool Layout1>
+__attribute__((target("avx2"))) void PutColoursAvx2(std::uint32_t *To, const std::uint16_t *Words, std::int64_t N,
+                                                    std::uint32_t Top)
+{
+    const __m256i top = _mm256_set1_epi16(static_cast<short>(Top >> 16));
+    for (std::int64_t k = 0; k < N - 16; k += 16)
+        PutSixteen<Layout1>(To + k, Words + k, top);
+    PutSixteen<Layout1>(To + N - 16, Words + N - 16, top);
+}
+
+// Eight pixels darkened. Unpacking and packing both work within 128-bit
+// halves, so the pixels come back in their order.
+struct TDarkenAvx2 {
+    __m256i Fore, KeepTop, Top;
+
+    __attribute__((target("avx2"))) static __m256i Divide(__m256i S)
+    {
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(S, _mm256_set1_epi16(1)), _mm256_srli_epi16(S, 8)), 8);
+    }
+    __attribute__((target("avx2"))) __m256i Eight(const std::uint32_t *From) const
+    {
+        const __m256i zero = _mm256_setzero_si256(), backWeight = _mm256_set1_epi16(128);
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(From));
+        const __m256i low = Divide(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), backWeight), Fore));
+        const __m256i high = Divide(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), backWeight), Fore));
+        const __m256i blended = _mm256_and_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
+        return _mm256_or_si256(_mm256_or_si256(blended, _mm256_and_si256(p, KeepTop)), Top);
+    }
+};
+
+// N >= 8.
+__attribute__((target("avx2"))) void DarkenRunAvx2(std::uint32_t *P, std::int64_t N, std::uint32_t Fore,
+                                                   std::uint32_t Keep, std::uint32_t Top)
+{
+    TDarkenAvx2 darken;
+    darken.Fore = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(Fore)), _mm256_setzero_si256()),
+                                     _mm256_set1_epi16(127));
+    darken.KeepTop = _mm256_set1_epi32(static_cast<int>(Keep & 0xFF000000u));
+    darken.Top = _mm256_set1_epi32(static_cast<int>(Top));
+    const __m256i last = darken.Eight(P + N - 8);
+    for (std::int64_t k = 0; k < N - 8; k += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(P + k), darken.Eight(P + k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(P + N - 8), last);
+}
+#endif
+
 // To[k] = QuadOf(Words[k]) | Top, Top holding bits 24-31 only. A run of at
 // least eight ends with eight that may overlap the ones before: the same
 // pixels are written again with the same values.
 template <bool Layout1>
 void PutColours(std::uint32_t *To, const std::uint16_t *Words, std::int64_t N, std::uint32_t Top)
 {
+#if defined(KAVRIN_DRAW_AVX2)
+    if (N >= 16 && HasAvx2) {
+        PutColoursAvx2<Layout1>(To, Words, N, Top);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     if (N >= 8) {
         const __m128i top = _mm_set1_epi16(static_cast<short>(Top >> 16));
@@ -208,6 +303,12 @@ inline void PutColours(std::uint32_t *To, const std::uint16_t *Words, std::int64
 // once.
 inline void DarkenRun(std::uint32_t *P, std::int64_t N, std::uint32_t Fore, std::uint32_t Keep, std::uint32_t Top)
 {
+#if defined(KAVRIN_DRAW_AVX2)
+    if (N >= 8 && HasAvx2) {
+        DarkenRunAvx2(P, N, Fore, Keep, Top);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     if (N >= 4) {
         const __m128i zero = _mm_setzero_si128();
