@@ -2,6 +2,7 @@
 // frames at 96x72, Idle and Victory/Death with 40 frames) made by the test
 // fixture writer:
 //  - loading and decoding it, against copying the same number of bytes;
+//  - building its bytes again from the loaded sprite, against the same copy;
 //  - exporting every shown frame of every heading as Targa files into a
 //    temporary folder, against the same number of plain writes of the same
 //    sizes to the same names.
@@ -87,6 +88,18 @@ std::vector<const TCTPSpriteFrame *> ShownFrames(const TCTPSpriteFile &sprite)
     return frames;
 }
 
+void SaveSprite(benchmark::State &state)
+{
+    TCTPSpriteFile sprite;
+    sprite.LoadFromBytes(SpriteBytes());
+    for (auto _ : state) {
+        std::vector<std::uint8_t> saved = sprite.SaveToBytes();
+        benchmark::DoNotOptimize(saved.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(SpriteBytes().size()));
+}
+
 void ExportTGA(benchmark::State &state)
 {
     TCTPSpriteFile sprite;
@@ -120,11 +133,13 @@ int main(int argc, char **argv)
 {
     benchmark::RegisterBenchmark("LoadSprite", LoadSprite)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CopyBytes", CopyBytes)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SaveSprite", SaveSprite)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ExportTGA", ExportTGA)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainExport", PlainExport)->Unit(benchmark::kMillisecond);
     return bench::RunWithRatios(argc, argv,
                                 {
                                     {"LoadSprite", "CopyBytes", 4.0},
+                                    {"SaveSprite", "CopyBytes", 4.0},
                                     {"ExportTGA", "PlainExport", 1.2},
                                 });
 }

@@ -65,10 +65,12 @@ std::uint16_t ConvertColor16(std::uint16_t Value, std::uint8_t FromMode, std::ui
 
 namespace {
 
-// The width of Count row words at Words; see CalcLineWidth.
+// The width of Count row words at Words; see CalcLineWidth. The sum is kept
+// in a wider integer and cut to 16 bits at the end, which gives the same
+// value as cutting after every addition.
 inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count)
 {
-    std::uint16_t width = 0;
+    unsigned width = 0;
     std::size_t i = 0;
     while (i < Count) {
         const unsigned tag = Words[i] >> 8;
@@ -76,14 +78,14 @@ inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count)
         ++i;
         switch (tag) {
         case 0x0A: case 0x0B: case 0x0D: case 0x0E:
-            width = static_cast<std::uint16_t>(width + count);
+            width += count;
             break;
         case 0x0C:
-            width = static_cast<std::uint16_t>(width + count);
+            width += count;
             i += count;
             break;
         case 0x0F:
-            width = static_cast<std::uint16_t>(width + 1);
+            width += 1;
             i += 1;
             break;
         case 0xEC: case 0xED: case 0xFA: case 0xFB: case 0xFE:
@@ -94,7 +96,7 @@ inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count)
             break;
         }
     }
-    return width;
+    return static_cast<std::uint16_t>(width);
 }
 
 } // namespace
@@ -344,76 +346,79 @@ void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
         FHeight = NumLines;
 
         // Offsets: one beyond the end of the data repeats the one before it
-        // (a lone last byte replaces its low byte). Until the lengths are
-        // known, a present row's entry holds its offset in Count.
+        // (a lone last byte replaces its low byte). A present row is as long
+        // as the distance to the next present row's offset, or to the
+        // sentinel for the last one: each row's length is known when the next
+        // present row is met.
+        const std::uint16_t sentinel = static_cast<std::uint16_t>(FDataSize / 2 - NumLines - 1u);
+        TRowEntry *const rows = FRows.data();
+        TRowEntry *last = nullptr;
+        std::uint16_t lastOffset = 0;
+        std::uint64_t total = 0;
+        std::uint16_t widest = 0;
+        const auto present = [&](TRowEntry &row, std::uint16_t rowOffset) {
+            row.Present = true;
+            if (last) {
+                last->Count = static_cast<std::uint16_t>(rowOffset - lastOffset);
+                total += last->Count;
+            }
+            last = &row;
+            lastOffset = rowOffset;
+        };
         const std::span<const std::uint8_t> table = Stream.RemainingBytes();
+        const std::uint8_t *const entries = table.data();
         const std::size_t whole = std::min<std::size_t>(NumLines, table.size() / 2);
         std::uint16_t offset = 0;
-        std::size_t present = 0;
         for (std::size_t r = 0; r < whole; ++r) {
-            offset = static_cast<std::uint16_t>(table[2 * r] | table[2 * r + 1] << 8);
-            if (offset != 0xFFFF) {
-                FRows[r].Count = offset;
-                FRows[r].Present = true;
-                ++present;
-            }
+            offset = static_cast<std::uint16_t>(entries[2 * r] | entries[2 * r + 1] << 8);
+            if (offset != 0xFFFF)
+                present(rows[r], offset);
         }
         if (whole < NumLines) {
             if (table.size() > 2 * whole)
-                offset = static_cast<std::uint16_t>((offset & 0xFF00u) | table[2 * whole]);
-            if (offset != 0xFFFF) {
-                for (std::size_t r = whole; r < NumLines; ++r) {
-                    FRows[r].Count = offset;
-                    FRows[r].Present = true;
-                }
-                present += NumLines - whole;
-            }
+                offset = static_cast<std::uint16_t>((offset & 0xFF00u) | entries[2 * whole]);
+            if (offset != 0xFFFF)
+                for (std::size_t r = whole; r < NumLines; ++r)
+                    present(rows[r], offset);
         }
         Stream.Skip(std::min<std::uint64_t>(table.size(), 2u * std::uint64_t(NumLines)));
 
-        if (present == 0) {
+        if (!last) {
             Stream.SetPosition(recordStart + FDataSize);
         } else {
-            const std::uint16_t sentinel = static_cast<std::uint16_t>(FDataSize / 2 - NumLines - 1u);
-            // Row lengths, from each present offset to the next present one.
-            std::uint64_t total = 0;
-            std::uint16_t next = sentinel;
-            for (std::uint32_t r = NumLines; r-- > 0;) {
-                TRowEntry &row = FRows[r];
-                if (!row.Present)
-                    continue;
-                const auto rowOffset = static_cast<std::uint16_t>(row.Count);
-                row.Count = static_cast<std::uint16_t>(next - rowOffset);
-                total += row.Count;
-                next = rowOffset;
-            }
+            last->Count = static_cast<std::uint16_t>(sentinel - lastOffset);
+            total += last->Count;
             Stream.Spend(total);
             // The rows follow one another from here, all in one copy; words
             // beyond the end of the data are 0.
             const std::size_t bytes = static_cast<std::size_t>(total) * 2;
             FWords.resize(static_cast<std::size_t>(total));
-            auto *target = reinterpret_cast<std::uint8_t *>(FWords.data());
+            const std::uint16_t *const words = FWords.data();
+            auto *const target = reinterpret_cast<std::uint8_t *>(FWords.data());
             const std::size_t there = Stream.Read(target, bytes);
             if (there < bytes)
                 std::memset(target + there, 0, bytes - there);
-            const std::uint16_t *words = FWords.data();
+            const std::uint8_t mode = FMode;
             std::size_t at = 0;
-            for (TRowEntry &row : FRows) {
+            for (std::size_t r = 0; r < NumLines; ++r) {
+                TRowEntry &row = rows[r];
                 if (!row.Present)
                     continue;
                 row.Offset = at;
-                row.Mode = FMode;
+                row.Mode = mode;
                 row.Width = RowWidth(words + at, row.Count);
+                widest = std::max(widest, row.Width);
                 at += row.Count;
             }
         }
+        // The widest present row (0 when there is none), as UpdateWidth.
+        FWidth = widest;
     } catch (...) {
         FRows.clear();
         FWords.clear();
         FHeight = 0;
         throw;
     }
-    UpdateWidth();
 }
 
 void TCTPGraphic::SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const

@@ -81,6 +81,19 @@ std::uint32_t SizeEntryFor(const TCTPSpriteFrame &Frame, bool Last)
     return written != held ? static_cast<std::uint32_t>(written) : held;
 }
 
+// About the number of bytes a block takes when written: its frame records as
+// they are written and its fixed parts (gaps a size entry asks for come on
+// top). Every part is held in memory already, so the figure is bounded.
+std::uint64_t BlockSizeHint(const TCTPAnimBlock &Block)
+{
+    if (Block.NumFrames() == 0)
+        return 4;
+    std::uint64_t size = 4 + 6 + 5 * 8 + 4 + 4 + 8 + 12 * std::uint64_t(Block.GetAnimNumFrames());
+    for (std::uint16_t i = 0; i < Block.TotNumFrames(); ++i)
+        size += 4 + Block.GetFrame(i)->RecordLength();
+    return size;
+}
+
 } // namespace
 
 // ---- TCTPAnimBlock ----------------------------------------------------------
@@ -754,6 +767,11 @@ void TCTPSpriteFile::WriteFooter13(TSpriteStream &Stream) const
 std::vector<std::uint8_t> TCTPSpriteFile::SaveToBytes()
 {
     TSpriteStream stream;
+    // Room for the whole file at once, so that it is not moved as it grows.
+    std::uint64_t hint = 12 + 20 + 888;
+    for (std::uint32_t i = 0; i < 7; ++i)
+        hint += BlockSizeHint(*GetAnim(i));
+    stream.Reserve(static_cast<std::size_t>(hint));
     MajorVersion = 1;
     MinorVersion = 3;
     stream.Write32(FileID);
