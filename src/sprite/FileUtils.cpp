@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,11 +46,19 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string &FileName)
     struct stat st {};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError(FileName);
+    // Read straight into the result, sized from the file; a file that grows
+    // while it is read is read to its end all the same.
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t chunk[1 << 16];
+    try {
+        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    } catch (const std::bad_alloc &) {
+        throw EOutOfMemory();
+    }
+    std::size_t filled = 0;
     for (;;) {
-        ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -57,8 +66,9 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string &FileName)
         }
         if (n == 0)
             break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        filled += static_cast<std::size_t>(n);
     }
+    bytes.resize(filled);
     return bytes;
 }
 
