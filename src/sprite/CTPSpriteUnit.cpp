@@ -457,6 +457,30 @@ void TCTPAnimBlock::SaveToStream(TSpriteStream &Stream) const { WriteFramePart(S
 
 // ---- The three layouts ------------------------------------------------------
 
+void TCTPAnimBlock::ReadPointsLayout(TSpriteStream &Stream, std::uint64_t Position, std::uint16_t Points)
+{
+    Stream.SetPosition(Position);
+    ReadHeader(Stream);
+    for (std::uint16_t i = 0; i < Points; ++i)
+        ReadHeadingPoint(Stream, i);
+    ReadFramePart(Stream);
+    ReadSequence(Stream);
+}
+
+void TCTPAnimBlock::WritePointsLayout(TSpriteStream &Stream, std::uint16_t Points) const
+{
+    if (FNumFrames == 0) {
+        Stream.Write32(0);
+        return;
+    }
+    Stream.Write32(1);
+    WriteHeader(Stream);
+    for (std::uint16_t i = 0; i < Points; ++i)
+        WriteHeadingPoint(Stream, i);
+    WriteFramePart(Stream);
+    WriteSequence(Stream);
+}
+
 TCTPPentaDirectionalAnim::TCTPPentaDirectionalAnim() { FNumHeadings = 5; }
 
 void TCTPPentaDirectionalAnim::SetNumFrames(std::uint16_t Value)
@@ -467,26 +491,12 @@ void TCTPPentaDirectionalAnim::SetNumFrames(std::uint16_t Value)
 
 void TCTPPentaDirectionalAnim::LoadFromStream(TSpriteStream &Stream, std::uint64_t Position)
 {
-    Stream.SetPosition(Position);
-    ReadHeader(Stream);
-    for (std::uint16_t i = 0; i < 5; ++i)
-        ReadHeadingPoint(Stream, i);
-    ReadFramePart(Stream);
-    ReadSequence(Stream);
+    ReadPointsLayout(Stream, Position, 5);
 }
 
 void TCTPPentaDirectionalAnim::SaveToStream(TSpriteStream &Stream) const
 {
-    if (FNumFrames == 0) {
-        Stream.Write32(0);
-        return;
-    }
-    Stream.Write32(1);
-    WriteHeader(Stream);
-    for (std::uint16_t i = 0; i < 5; ++i)
-        WriteHeadingPoint(Stream, i);
-    WriteFramePart(Stream);
-    WriteSequence(Stream);
+    WritePointsLayout(Stream, 5);
 }
 
 TCTPUniDirectionalAnim::TCTPUniDirectionalAnim() { FNumHeadings = 2; }
@@ -499,24 +509,12 @@ void TCTPUniDirectionalAnim::SetNumFrames(std::uint16_t Value)
 
 void TCTPUniDirectionalAnim::LoadFromStream(TSpriteStream &Stream, std::uint64_t Position)
 {
-    Stream.SetPosition(Position);
-    ReadHeader(Stream);
-    ReadHeadingPoint(Stream, 0);
-    ReadFramePart(Stream);
-    ReadSequence(Stream);
+    ReadPointsLayout(Stream, Position, 1);
 }
 
 void TCTPUniDirectionalAnim::SaveToStream(TSpriteStream &Stream) const
 {
-    if (FNumFrames == 0) {
-        Stream.Write32(0);
-        return;
-    }
-    Stream.Write32(1);
-    WriteHeader(Stream);
-    WriteHeadingPoint(Stream, 0);
-    WriteFramePart(Stream);
-    WriteSequence(Stream);
+    WritePointsLayout(Stream, 1);
 }
 
 TCTPEffectsAnim::TCTPEffectsAnim() { FNumHeadings = 2; }

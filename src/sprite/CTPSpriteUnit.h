@@ -168,6 +168,11 @@ protected:
     void WriteSequence(TSpriteStream &Stream) const;
     void ReadFramePart(TSpriteStream &Stream);
     void WriteFramePart(TSpriteStream &Stream) const;
+    // The penta and uni layouts, which differ only in their number of
+    // heading points: the block's data from Position on, and the presence
+    // flag with the data (or the flag 0 alone for a block without frames).
+    void ReadPointsLayout(TSpriteStream &Stream, std::uint64_t Position, std::uint16_t Points);
+    void WritePointsLayout(TSpriteStream &Stream, std::uint16_t Points) const;
 
     std::uint16_t FKind = 0;
     std::uint16_t FNumHeadings = 0;
