@@ -1,5 +1,7 @@
 // A temporary folder for the file benchmarks and the plain write they are
-// measured against.
+// measured against. The folder lies in $KAVRIN_BENCH_DIR, else in /dev/shm
+// (memory: the figures are what the CPU and the system calls cost, not the
+// disk, whose flushes would swamp them), else in the temporary folder.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +17,18 @@ namespace bench {
 
 class TempFolder {
 public:
+    static std::filesystem::path Root()
+    {
+        if (const char *env = std::getenv("KAVRIN_BENCH_DIR"); env && *env)
+            return env;
+        if (std::filesystem::is_directory("/dev/shm"))
+            return "/dev/shm";
+        return std::filesystem::temp_directory_path();
+    }
+
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kavrin-bench-XXXXXX").string();
+        std::string pattern = (Root() / "kavrin-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a temporary folder");
         FPath = pattern;

@@ -5,6 +5,7 @@
 // atomic write per file. The subject includes working out the plan.
 #include "ExportPlan.h"
 
+#include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "SyntheticFrame.h"
 
@@ -47,18 +48,10 @@ TCTPSpriteFile &LargeSprite()
     return *sprite;
 }
 
-// Where the files go: $KAVRIN_BENCH_DIR, else /dev/shm (memory: what the CPU
-// and the system calls cost, not the disk), else the temporary folder.
+// Where the files go: see bench::TempFolder.
 std::filesystem::path OutputRoot()
 {
-    std::filesystem::path root;
-    if (const char *env = std::getenv("KAVRIN_BENCH_DIR"); env && *env)
-        root = env;
-    else if (std::filesystem::is_directory("/dev/shm"))
-        root = "/dev/shm";
-    else
-        root = std::filesystem::temp_directory_path();
-    return root / ("kavrin-bench-export-" + std::to_string(getpid()));
+    return bench::TempFolder::Root() / ("kavrin-bench-export-" + std::to_string(getpid()));
 }
 
 std::string OutputDir(const char *name)

@@ -60,10 +60,15 @@ struct TBenchWindow {
     }
 };
 
+// Made on first use and destroyed by main while the application still
+// exists.
+std::unique_ptr<TBenchWindow> TheWindow;
+
 TBenchWindow &Window()
 {
-    static TBenchWindow window;
-    return window;
+    if (!TheWindow)
+        TheWindow = std::make_unique<TBenchWindow>();
+    return *TheWindow;
 }
 
 void PlaybackTick(benchmark::State &state)
@@ -126,9 +131,11 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("FillSurface/250x200", FillSurface);
     benchmark::RegisterBenchmark("PaintView/zoom8/1024x768", PaintViewport);
     benchmark::RegisterBenchmark("FillViewport/1024x768", FillViewport);
-    return bench::RunWithRatios(argc, argv,
-                                {
-                                    {"PlaybackTick/250x200/zoom8", "FillSurface/250x200", 3.0},
-                                    {"PaintView/zoom8/1024x768", "FillViewport/1024x768", 3.0},
-                                });
+    const int result = bench::RunWithRatios(argc, argv,
+                                            {
+                                                {"PlaybackTick/250x200/zoom8", "FillSurface/250x200", 3.0},
+                                                {"PaintView/zoom8/1024x768", "FillViewport/1024x768", 3.0},
+                                            });
+    TheWindow.reset();
+    return result;
 }

@@ -165,7 +165,8 @@ TMainForm::TMainForm(const TAppPaths &Paths, const QStringList &Args, QWidget *p
 
 TMainForm::~TMainForm()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (MainForm == this)
         MainForm = nullptr;
 }
