@@ -69,28 +69,10 @@ void TPicturePreviewDialog::ShowPreview(const QString &Path)
     }
 }
 
-QStringList PictureDialogFilters(const QString &Filter)
-{
-    const QStringList parts = Filter.split(QLatin1Char('|'));
-    QStringList result;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt reads the patterns from the last parentheses of an entry, so a
-        // description that lists them with semicolons is rewritten too.
-        const int open = description.lastIndexOf(QLatin1Char('('));
-        if (open >= 0 && description.endsWith(QLatin1Char(')')))
-            description = description.left(open).trimmed();
-        result << QStringLiteral("%1 (%2)").arg(description, patterns);
-    }
-    return result;
-}
-
 bool ExecutePicturePreviewDialog(TFileDialogRequest &Request)
 {
     TPicturePreviewDialog dialog(QApplication::activeWindow(), Request.Title);
-    const QStringList filters = PictureDialogFilters(Request.Filter);
+    const QStringList filters = FileDialogNameFilters(Request.Filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters[qBound(1, Request.FilterIndex, int(filters.size())) - 1]);

@@ -33,9 +33,6 @@ private:
     QSize FPictureSize;
 };
 
-// Turns "Desc|*.a;*.b|Other|*.c" into Qt's filter list ("Desc (*.a *.b)").
-QStringList PictureDialogFilters(const QString &Filter);
-
 // Shows the chooser for Request (title, initial directory, file name, filter
 // and filter index) and fills in the choice; false when cancelled.
 bool ExecutePicturePreviewDialog(TFileDialogRequest &Request);

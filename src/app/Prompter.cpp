@@ -18,20 +18,25 @@ QString MsgDlgCaption(TMsgDlgType type)
     return QString();
 }
 
-namespace {
-
-// "Sprite files|*.spr|All|*.*" becomes "Sprite files (*.spr);;All (*.*)".
-QStringList QtFilters(const QString &filter)
+QStringList FileDialogNameFilters(const QString &Filter)
 {
-    QStringList parts = filter.split(QLatin1Char('|'));
+    const QStringList parts = Filter.split(QLatin1Char('|'));
     QStringList result;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        // Qt reads the patterns from the last parentheses of an entry, so a
+        // description that lists them with semicolons is rewritten too.
+        const int open = description.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(open).trimmed();
+        result << QStringLiteral("%1 (%2)").arg(description, patterns);
     }
     return result;
 }
+
+namespace {
 
 class TQtPrompter final : public TPrompter {
 public:
@@ -73,7 +78,7 @@ public:
                                                                       : QFileDialog::ExistingFile);
         if (request.Kind == TFileDialogRequest::fdSave && !request.OverwritePrompt)
             dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        QStringList filters = QtFilters(request.Filter);
+        QStringList filters = FileDialogNameFilters(request.Filter);
         if (!filters.isEmpty()) {
             dialog.setNameFilters(filters);
             int index = qBound(1, request.FilterIndex, int(filters.size()));

@@ -53,6 +53,10 @@ public:
     virtual bool ExecutePictureDialog(TFileDialogRequest &request);
 };
 
+// A filter as the program writes it ("Sprite (*.spr)|*.spr|All|*.*") as the
+// name filters of Qt's file dialog ("Sprite (*.spr)", "All (*.*)").
+QStringList FileDialogNameFilters(const QString &Filter);
+
 // The prompter in use; the real one until SetPrompter installs another.
 TPrompter &Prompter();
 // Installs a prompter (not owned); nullptr goes back to the real one.

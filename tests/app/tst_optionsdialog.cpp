@@ -677,9 +677,9 @@ void TestOptionsDialog::registerWritesTheDesktopFiles()
 
 void TestOptionsDialog::picturePreviewPane()
 {
-    QCOMPARE(PictureDialogFilters(TOptionsForm::PictureFilter).first(),
+    QCOMPARE(FileDialogNameFilters(TOptionsForm::PictureFilter).first(),
              QStringLiteral("All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"));
-    QCOMPARE(PictureDialogFilters(TOptionsForm::PictureFilter).size(), 7);
+    QCOMPARE(FileDialogNameFilters(TOptionsForm::PictureFilter).size(), 7);
 
     QVERIFY(MakeStrip(320, 80).save(FDir->filePath("wide.jpg"), "JPEG"));
     QVERIFY(MakeStrip(40, 30).save(FDir->filePath("small.bmp"), "BMP"));
