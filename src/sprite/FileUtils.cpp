@@ -37,6 +37,17 @@ bool WriteAll(int fd, const std::uint8_t *data, std::size_t size)
     return true;
 }
 
+// The process's file-creation mask, read once: the program never changes it.
+mode_t ProcessUmask()
+{
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string &FileName)
@@ -76,12 +87,14 @@ void WriteFileAtomically(const std::string &FileName, const void *Data, std::siz
 {
     // Follow a link so that the file it names is replaced, not the link.
     std::string target = FileName;
-    char resolved[PATH_MAX];
-    if (::realpath(FileName.c_str(), resolved) != nullptr)
-        target = resolved;
-
     struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    bool replacing = ::lstat(FileName.c_str(), &existing) == 0;
+    if (replacing && S_ISLNK(existing.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(FileName.c_str(), resolved) != nullptr)
+            target = resolved;
+        replacing = ::stat(target.c_str(), &existing) == 0;
+    }
     if (replacing && S_ISDIR(existing.st_mode))
         throw EFCreateError(FileName);
 
@@ -91,14 +104,7 @@ void WriteFileAtomically(const std::string &FileName, const void *Data, std::siz
     if (file.fd < 0)
         throw EFCreateError(FileName);
 
-    mode_t mode;
-    if (replacing) {
-        mode = existing.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
+    const mode_t mode = replacing ? existing.st_mode & 07777 : 0666 & ~ProcessUmask();
 
     (void)::fchmod(file.fd, mode); // permissions are best effort
     bool ok = WriteAll(file.fd, static_cast<const std::uint8_t *>(Data), Size);
