@@ -47,6 +47,13 @@ QString Std(const std::string &Text)
     return QString::fromStdString(Text);
 }
 
+// The image directory and a row's text joined with exactly one "/", so that
+// a root or a chooser result with a trailing separator does not double it.
+QString JoinToImageDir(const QString &ImageDir, const QString &Text)
+{
+    return ImageDir.endsWith(QLatin1Char('/')) ? ImageDir + Text : ImageDir + QLatin1Char('/') + Text;
+}
+
 } // namespace
 
 // The preview grid's contents: one row of cells of the tile size, tile c
@@ -408,7 +415,7 @@ QString TOptionsForm::ReadLayerRow(const QLineEdit *Edit) const
     const QString text = Edit->text();
     if (QDir::isAbsolutePath(text))
         return text;
-    return eImageDir->text() + QLatin1Char('/') + text;
+    return JoinToImageDir(eImageDir->text(), text);
 }
 
 void TOptionsForm::WriteLayerRow(QLineEdit *Edit, const QString &Value)
@@ -418,14 +425,14 @@ void TOptionsForm::WriteLayerRow(QLineEdit *Edit, const QString &Value)
         // Only an absolute path has a form relative to an absolute image
         // directory; a text that is relative already stays as it is.
         if (QDir::isAbsolutePath(Value) && QDir::isAbsolutePath(imageDir))
-            Edit->setText(Std(RelativePath((imageDir + QLatin1Char('/')).toStdString(),
+            Edit->setText(Std(RelativePath(JoinToImageDir(imageDir, QString()).toStdString(),
                                            (Value + QLatin1Char('/')).toStdString(), 1)));
         else
             Edit->setText(Value);
     } else if (QDir::isAbsolutePath(Value)) {
         Edit->setText(Value);
     } else {
-        Edit->setText(QDir::cleanPath(QDir::current().absoluteFilePath(imageDir + QLatin1Char('/') + Value)));
+        Edit->setText(QDir::cleanPath(QDir::current().absoluteFilePath(JoinToImageDir(imageDir, Value))));
     }
 }
 

@@ -279,6 +279,9 @@ void TestOptionsDialog::layerRowsFollowTheRelativeRule_data()
     QTest::newRow("absolute, not relative") << "/img" << false << "/other/pix" << "/other/pix" << "/other/pix";
     QTest::newRow("relative text expanded") << "/img" << false << "pix" << "/img/pix" << "/img/pix";
     QTest::newRow("climbing text expanded") << "/img" << false << "../other" << "/other" << "/other";
+    QTest::newRow("root image dir, relative") << "/" << true << "/pix" << "pix" << "/pix";
+    QTest::newRow("image dir with separator, relative") << "/img/" << true << "/img/pix" << "pix" << "/img/pix";
+    QTest::newRow("root image dir, expanded") << "/" << false << "pix" << "/pix" << "/pix";
 }
 
 void TestOptionsDialog::layerRowsFollowTheRelativeRule()
