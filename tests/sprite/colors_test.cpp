@@ -1,5 +1,6 @@
 // Colour words, colour values, pixels and blending, and the resolution of
 // system colour values.
+#include "CTPGraphUnit.h"
 #include "DrawSurface.h"
 #include "MiscColors.h"
 
@@ -9,13 +10,6 @@
 #include <vector>
 
 namespace {
-
-TColor Color16ToColorViaRGB(std::uint16_t Value, std::uint8_t Mode)
-{
-    TRGBTriple rgb;
-    Color16ToRGB(Value, Mode, rgb);
-    return TColor(rgb.rgbtRed) | TColor(rgb.rgbtGreen) << 8 | TColor(rgb.rgbtBlue) << 16;
-}
 
 TEST(ColorWords, BothLayoutsWidenEachChannelByAShiftOfThree)
 {
@@ -42,7 +36,10 @@ TEST(ColorWords, BothLayoutsWidenEachChannelByAShiftOfThree)
         EXPECT_EQ(Color16ToRGBQuadAlpha(c.value, c.mode, 0x80), c.quad | 0x80000000u);
         // The colour value is the same channels with red in the low byte.
         const TColor asColor = (c.quad >> 16 & 0xFF) | (c.quad & 0xFF00) | (c.quad & 0xFF) << 16;
-        EXPECT_EQ(Color16ToColorViaRGB(c.value, c.mode), asColor);
+        EXPECT_EQ(Color16ToColor(c.value, c.mode), asColor);
+        TRGBTriple rgb;
+        Color16ToRGB(c.value, c.mode, rgb);
+        EXPECT_EQ(TRGBQuad(rgb.rgbtBlue) | TRGBQuad(rgb.rgbtGreen) << 8 | TRGBQuad(rgb.rgbtRed) << 16, c.quad);
     }
 }
 

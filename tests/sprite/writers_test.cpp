@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::uint16_t Red = 0xF800, Green = 0x07E0, Blue = 0x001F;
 constexpr TColor BackColor = 0x00FF00FF; // red $FF, blue $FF
-constexpr TColor ShadowColor = 0x00000000;
+constexpr TColor ShadowColor = 0x00336699; // neither the background nor its inverse
 constexpr TColor MaskColor = 0x0000FF;
 
 // 9 x 4, every run kind: the same rows as the renderer tests use, minus the
@@ -68,7 +68,13 @@ const std::vector<TgaWriter> &TgaWriters()
          [](auto &g, auto &a) { g.DrawMaskedPixelsToArray(0, 0, a); }},
         {"Shadow", [](auto &g, auto &f) { g.SaveShadowToTGA(f, BackColor, ShadowColor); },
          [](auto &g, auto &a) { g.DrawShadowToArray(0, 0, a, ShadowColor); }},
-        {"Combined", [](auto &g, auto &f) { g.SaveCombinedToTGA(f, BackColor, ShadowColor, 2); },
+        // Every shadow mode, so that both the shadow colour and the mode are
+        // seen to reach the drawing.
+        {"Combined0", [](auto &g, auto &f) { g.SaveCombinedToTGA(f, BackColor, ShadowColor, 0); },
+         [](auto &g, auto &a) { g.DrawCombinedToArray(0, 0, a, ShadowColor, 0); }},
+        {"Combined1", [](auto &g, auto &f) { g.SaveCombinedToTGA(f, BackColor, ShadowColor, 1); },
+         [](auto &g, auto &a) { g.DrawCombinedToArray(0, 0, a, ShadowColor, 1); }},
+        {"Combined2", [](auto &g, auto &f) { g.SaveCombinedToTGA(f, BackColor, ShadowColor, 2); },
          [](auto &g, auto &a) { g.DrawCombinedToArray(0, 0, a, ShadowColor, 2); }},
     };
     return writers;
@@ -91,7 +97,11 @@ const std::vector<BmpWriter> &BmpWriters()
          [](auto &g, auto &s) { g.DrawMaskedPixels(0, 0, s); }},
         {"Shadow", [](auto &g, auto &f) { g.SaveShadowToBMP(f, BackColor, ShadowColor); },
          [](auto &g, auto &s) { g.DrawDarkenedShadow(0, 0, s, ShadowColor); }},
-        {"Combined", [](auto &g, auto &f) { g.SaveCombinedToBMP(f, BackColor, ShadowColor, 2); },
+        {"Combined0", [](auto &g, auto &f) { g.SaveCombinedToBMP(f, BackColor, ShadowColor, 0); },
+         [](auto &g, auto &s) { g.DrawCombined(0, 0, s, ShadowColor, 0); }},
+        {"Combined1", [](auto &g, auto &f) { g.SaveCombinedToBMP(f, BackColor, ShadowColor, 1); },
+         [](auto &g, auto &s) { g.DrawCombined(0, 0, s, ShadowColor, 1); }},
+        {"Combined2", [](auto &g, auto &f) { g.SaveCombinedToBMP(f, BackColor, ShadowColor, 2); },
          [](auto &g, auto &s) { g.DrawCombined(0, 0, s, ShadowColor, 2); }},
     };
     return writers;
