@@ -125,6 +125,7 @@ private slots:
     void commandRefusesWithoutFrames();
     void commandStoresWhatTheUserTyped();
     void commandWithoutModeSaysSo();
+    void commandCancelledKeepsSettingsAndWritesNothing();
     void commandNamesAfterTheSpriteOnShow();
 };
 
@@ -527,6 +528,33 @@ void TestSaveImagesDialog::commandWithoutModeSaysSo()
     QCOMPARE(w.Prompter.Messages[0].Text, QString("No export mode selected"));
     QCOMPARE(w.Prompter.Messages[0].Type, TMsgDlgType::mtInformation);
     QVERIFY(!QDir(w.Dir.filePath("images")).exists());
+}
+
+void TestSaveImagesDialog::commandCancelledKeepsSettingsAndWritesNothing()
+{
+    TExportWindow w;
+    w.Open("GU001.spr", UnitSprite());
+    QTimer::singleShot(0, [] {
+        TSaveImagesDialog &d = *SaveImagesDialog;
+        d.SetMask("X%n");
+        d.SetSpriteType("Q");
+        d.SetAnimTypes("a,b,c,d,e,f,g");
+        d.SetExportMode(3);
+        d.SetImageFileType(1);
+        d.SetPixImgBGColor(0x123456);
+        d.SetAutoCreateDirs(false);
+        d.CancelBtn->click();
+    });
+    w.Form->aFileExportImagesExecute(nullptr);
+    QCOMPARE(w.Form->FMask, QString("G%t%n%a%e%h"));
+    QCOMPARE(w.Form->FSpriteType, QString());
+    QCOMPARE(w.Form->FAnimTypes, QString("M,A,I,V,W,E,F"));
+    QCOMPARE(w.Form->FExportMode, quint8(1));
+    QCOMPARE(w.Form->FImageFileType, 0);
+    QVERIFY(w.Form->FBGColor != 0x123456u);
+    QVERIFY(w.Form->FAutoCreateDirs);
+    QVERIFY(!QDir(w.Dir.filePath("images")).exists());
+    QVERIFY(w.Prompter.Messages.isEmpty());
 }
 
 void TestSaveImagesDialog::commandNamesAfterTheSpriteOnShow()
