@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -158,6 +159,15 @@ void TMyTimerSpeedButton::SetGlyph(const QImage &Glyph)
 void TMyTimerSpeedButton::TimerExpired()
 {
     FRepeatTimer->setInterval(RepeatPause);
+    // The arrow holds the mouse only while it is on screen, enabled and the
+    // left button is still down. Once it has lost the mouse (its field was
+    // hidden or disabled, or the release went elsewhere) no release will
+    // come to stop the repeat: stop it here.
+    if (!isVisible() || !isEnabled() || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        FRepeatTimer->stop();
+        setDown(false);
+        return;
+    }
     if (!isDown())
         return;
     try {

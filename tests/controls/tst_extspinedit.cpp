@@ -87,6 +87,7 @@ private slots:
     void holdRepeatsWhileOverArrow();
     void holdRepeatsWithTheRealTimer();
     void failingRepeatClickStopsTimer();
+    void repeatEndsWhenTheArrowLosesTheMouse();
     void failingRepeatClickReachesApplication();
 };
 
@@ -674,6 +675,30 @@ void TestExtSpinEdit::failingRepeatClickStopsTimer()
     QCOMPARE(e.Value(), 1); // the text had changed before the handler failed
     disconnect(&e, &TExtSpinEdit::Changed, this, nullptr);
     QTest::mouseRelease(upArrow, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+}
+
+void TestExtSpinEdit::repeatEndsWhenTheArrowLosesTheMouse()
+{
+    // A held arrow whose field is hidden, or disabled, no longer receives
+    // the release: the ticks that follow must not go on stepping the value.
+    for (const bool hide : {true, false}) {
+        TExtSpinEdit e;
+        e.resize(80, 22);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        TMyTimerSpeedButton *upArrow = e.Button()->UpButton();
+        QTest::mousePress(upArrow, Qt::LeftButton, Qt::NoModifier, Centre(upArrow));
+        upArrow->TimerExpired();
+        QCOMPARE(e.Value(), 1);
+        if (hide)
+            e.hide();
+        else
+            e.SetEnabled(false);
+        upArrow->TimerExpired();
+        upArrow->TimerExpired();
+        QCOMPARE(e.Value(), 1);
+        QVERIFY(!upArrow->RepeatTimer()->isActive());
+    }
 }
 
 void TestExtSpinEdit::failingRepeatClickReachesApplication()
