@@ -536,7 +536,8 @@ void TOptionsForm::SetExportMode(quint8 Value)
 void TOptionsForm::SetBGImageFileName(const QString &Name)
 {
     eBGImage->setText(Name);
-    const QString path = TBackgroundStrip::ResolvePath(Name, FProgramDir);
+    // No name is no picture, not the program folder.
+    const QString path = Name.isEmpty() ? QString() : TBackgroundStrip::ResolvePath(Name, FProgramDir);
     // The name is taken even when no file is there (say a picture on a drive
     // that is not mounted now), so OK does not lose the setting.
     FBGImageFileName = path;

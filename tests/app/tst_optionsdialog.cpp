@@ -463,6 +463,10 @@ void TestOptionsDialog::pictureNameIsKeptWhenNoFileIsThere()
     QCOMPARE(FForm->BGImageFileName(), QStringLiteral("/media/absent/terrain.bmp"));
     QCOMPARE(FForm->PreviewStrip().Count(), 3);
     QVERIFY(FPrompter->Messages.isEmpty());
+    // No name at all stays no name; it does not turn into the program folder.
+    FForm->SetBGImageFileName(QString());
+    QCOMPARE(FForm->BGImageFileName(), QString());
+    QVERIFY(FPrompter->Messages.isEmpty());
 }
 
 void TestOptionsDialog::unreadablePictureIsReportedAndKeepsTheTiles()
