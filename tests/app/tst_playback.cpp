@@ -42,6 +42,7 @@ private slots:
     void failingTickStops();
     void tickDrawsAsTheStillView_data();
     void tickDrawsAsTheStillView();
+    void layersChangedWhilePlaying();
 };
 
 void TestPlayback::ticksWalkTheSteps()
@@ -212,6 +213,31 @@ void TestPlayback::tickDrawsAsTheStillView()
     Tick(w);  // step 1: frame 1
     QCOMPARE(w->FCurAnim->CurAnimFrame(), 1);
     QCOMPARE(w.Row(), still);
+}
+
+void TestPlayback::layersChangedWhilePlaying()
+{
+    // The toggles do not redraw while playing, so the next tick alone must
+    // bring the fill and the layers they choose: the mask alone on black,
+    // and back to the background colour. Pixel 4 is never drawn by the
+    // frame and shows the fill.
+    TViewWindow w;
+    w.Open(MixedSprite());
+    w->FBGColor = 0x204060;
+    w->ShowFrame(0);
+    QCOMPARE(w.Row().back(), 0x204060u);
+
+    w->aPlayPlay->trigger();
+    w->aRenderTranspMask->trigger();
+    QCOMPARE(w.Row().back(), 0x204060u);  // not redrawn yet
+    Tick(w);
+    QCOMPARE(w.Row(), (std::vector<TColor>{0xFFFFFF, 0x808080, 0, 0, 0}));
+
+    w->aRenderTranspMask->trigger();
+    Tick(w);
+    QCOMPARE(w.Row().back(), 0x204060u);
+    QCOMPARE(w.Row().front(), 0x0000F8u);
+    QVERIFY(w->PlayTimer->isActive());
 }
 
 QTEST_MAIN(TestPlayback)
