@@ -142,6 +142,21 @@ void TMainForm::ClearAnimPanel()
     cbAnimType->setCurrentIndex(-1);
 }
 
+void TMainForm::CommitPendingNumberEdits()
+{
+    // Only the edit with the focus can still be changed and not yet left.
+    const std::pair<QLineEdit *, TNotifyEvent> edits[] = {
+        {eSpriteNumFrames, &TMainForm::eSpriteNumFramesExit},
+        {eSpriteFirstFrame, &TMainForm::eSpriteFirstFrameExit},
+        {eAnimNumFrames, &TMainForm::eAnimNumFramesExit},
+        {eAnimPlaybackTime, &TMainForm::eAnimPlaybackTimeExit},
+        {eAnimDelay, &TMainForm::eAnimDelayExit},
+    };
+    for (const auto &[edit, exitHandler] : edits)
+        if (edit->isModified())
+            (this->*exitHandler)(edit);
+}
+
 void TMainForm::FillAnimSequenceGrid()
 {
     StepLogic().FillAnimSequenceGrid();

@@ -117,9 +117,11 @@ void TMainForm::aFileOpenExecute(QObject *)
 
 void TMainForm::aFileSaveExecute(QObject *)
 {
-    // What the grids show is what gets saved: a typed value still pending in
-    // either grid is stored first.
+    // What the grids and the number edits show is what gets saved: a typed
+    // value still pending in either grid or in the edit with the focus is
+    // stored first.
     CommitPendingStepCells();
+    CommitPendingNumberEdits();
     SaveDialog.Kind = TFileDialogRequest::fdSave;
     SaveDialog.Title = QStringLiteral("Save Sprite File");
     SaveDialog.InitialDir = FSpriteDir;

@@ -548,6 +548,9 @@ private:
     THeadingGridLogic &HeadingLogic();
     // Empties the heading grid, the number edits and the type list.
     void ClearAnimPanel();
+    // Stores a changed number edit that has not been left yet, as leaving it
+    // does.
+    void CommitPendingNumberEdits();
 
     // ---- Step editing internals (MainSteps.cpp) ----
     class TTableGridCells *FStepGridCells = nullptr;  // owned by sgAnimSequence

@@ -111,6 +111,7 @@ private slots:
     void failedOpenLeavesTheSpriteOnShow();
     void fileWithoutFramesShowsTheEmptyMoveBlock();
     void editsReachTheSavedFile();
+    void valuePendingInANumberEditIsSaved();
     void savingBeforeAnyOpenFails();
     void directoryBookkeeping();
     void fileListOpensOnEnterSpaceAndDoubleClick();
@@ -363,6 +364,26 @@ void TestOpenSave::editsReachTheSavedFile()
     QCOMPARE(w->lbFooter->item(49)->text(), QStringLiteral("0"));
     QCOMPARE(w->sgAnimSequence->rowCount(), 4);
     QCOMPARE(w.Cell(w->sgHeadings, 1, 2), QStringLiteral("12"));
+}
+
+void TestOpenSave::valuePendingInANumberEditIsSaved()
+{
+    TWindow w;
+    const UnitBlocks blocks = SampleUnit();
+    w->OpenSpriteFile(w.Write("GU001.spr", Unit13(blocks, DeathFooter())));
+    // Typed into the edit, which still has the focus when Ctrl+S saves.
+    w->eAnimDelay->setText("9");
+    w->eAnimDelay->setModified(true);
+    const QString saved = w.Dir.filePath("saved.spr");
+    w.Prompter.FileAnswers.enqueue(saved);
+    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    QVERIFY(w.Prompter.Messages.isEmpty());
+    UnitBlocks expected = blocks;
+    expected[0]->seq.delay = 9;
+    QVERIFY(ReadBytes(saved) == Unit13(expected, DeathFooter()));
+    QCOMPARE(int(w->FSpriteFile->MoveAnim().AnimDelay()), 9);
+    // Stored once: leaving the edit afterwards does nothing more.
+    QVERIFY(!w->eAnimDelay->isModified());
 }
 
 void TestOpenSave::savingBeforeAnyOpenFails()
