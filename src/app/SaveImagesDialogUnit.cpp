@@ -97,9 +97,13 @@ void WriteLetters(QTableWidget *grid, const QString &value)
     }
 }
 
-// Directory and name joined with exactly one "/".
+// Directory and name joined with exactly one "/". Without a directory the
+// name stays as it is: an empty image directory must not turn a row into
+// the file system's root.
 QString JoinDir(const QString &dir, const QString &name)
 {
+    if (dir.isEmpty())
+        return name;
     return dir.endsWith('/') ? dir + name : dir + '/' + name;
 }
 
@@ -453,12 +457,15 @@ QString TSaveImagesDialog::ReadLayerDir(const QLineEdit *Edit) const
 
 void TSaveImagesDialog::WriteLayerDir(QLineEdit *Edit, const QString &Value)
 {
-    if (cbRelativePaths->isChecked())
+    const QString joined = JoinDir(eImageDir->text(), Value);
+    if (joined.isEmpty())
+        Edit->setText(QString());  // no directory at all: nothing to show
+    else if (cbRelativePaths->isChecked())
         Edit->setText(RelativeDir(eImageDir->text(), Value));
     else if (QDir::isAbsolutePath(Value))
         Edit->setText(Value);
     else
-        Edit->setText(QDir::cleanPath(QDir::current().absoluteFilePath(JoinDir(eImageDir->text(), Value))));
+        Edit->setText(QDir::cleanPath(QDir::current().absoluteFilePath(joined)));
 }
 
 QString TSaveImagesDialog::PixImageDir() const { return ReadLayerDir(ePixImageDir); }

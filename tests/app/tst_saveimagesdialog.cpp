@@ -431,6 +431,17 @@ void TestSaveImagesDialog::layerDirectories()
     d.SetPixImageDir("/pix");
     QCOMPARE(d.ePixImageDir->text(), QString("pix"));
     QCOMPARE(d.PixImageDir(), QString("/pix"));
+    // No image directory and no layer directory stay empty in both modes,
+    // so that the export refuses them instead of writing into the root.
+    d.SetImageDir("");
+    for (bool relative : {false, true}) {
+        d.SetRelativePaths(relative);
+        d.SetShadowImageDir("");
+        QCOMPARE(d.eShadowImageDir->text(), QString());
+        QCOMPARE(d.ShadowImageDir(), QString());
+        d.SetShadowImageDir("/out/shadow");
+        QCOMPARE(d.ShadowImageDir(), QString("/out/shadow"));
+    }
 }
 
 void TestSaveImagesDialog::browseLayerDirectory()
