@@ -50,6 +50,15 @@ bool OnSomeScreen(const QRect &Rect)
     return false;
 }
 
+// The size of the whole desktop, all screens together: no stored window or
+// pane is shown larger, so that a garbage size cannot make the window
+// allocate a picture of gigabytes.
+QSize DesktopSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualSize() : QSize(800, 600);
+}
+
 } // namespace
 
 void TMainForm::LoadDirectorySettings()
@@ -126,6 +135,9 @@ void TMainForm::LoadSettings()
     bounds.setWidth(ini.ReadInteger(MainWindow, "Width", 800));
     bounds.moveTop(ini.ReadInteger(MainWindow, "Top", byDefault.top()));
     bounds.setHeight(ini.ReadInteger(MainWindow, "Height", 600));
+    const QSize desktop = DesktopSize();
+    bounds.setWidth(qMin(bounds.width(), desktop.width()));
+    bounds.setHeight(qMin(bounds.height(), desktop.height()));
     if (!OnSomeScreen(bounds))
         bounds = byDefault;
     // Left and Top place the window's frame, Width and Height size its
@@ -137,10 +149,14 @@ void TMainForm::LoadSettings()
     default: setWindowState(Qt::WindowNoState); break;
     }
 
-    // Pane widths, never below the widths a drag keeps.
-    SetPaneWidths(qMax(MinFileListWidth, ini.ReadInteger(MainWindow, "FilelistWidth", 145)),
-                  qMax(MinSettingPaneWidth, ini.ReadInteger(MainWindow, "SettingPaneWidth", 157)),
-                  qMax(MinAnimListWidth, ini.ReadInteger(MainWindow, "AnimListWidth", 166)));
+    // Pane widths, never below the widths a drag keeps nor wider than the
+    // desktop.
+    auto paneWidth = [&](const char *ident, int byDefault, int minimum) {
+        return qMax(minimum, qMin(desktop.width(), ini.ReadInteger(MainWindow, ident, byDefault)));
+    };
+    SetPaneWidths(paneWidth("FilelistWidth", 145, MinFileListWidth),
+                  paneWidth("SettingPaneWidth", 157, MinSettingPaneWidth),
+                  paneWidth("AnimListWidth", 166, MinAnimListWidth));
 
     FShowFileList = ini.ReadBool(MainWindow, "ShowFileList", true);
     SetShowFileList(FShowFileList);

@@ -241,6 +241,13 @@ void TestSettings::garbageValues_data()
     QTest::newRow("empty tile width") << QByteArray("[Preferences]\nBGImageWidth=\n") << "tile 94";
     QTest::newRow("narrow panes") << QByteArray("[MainWindow]\nFilelistWidth=0\nAnimListWidth=-5\n") << "minimum panes";
     QTest::newRow("unknown state") << QByteArray("[MainWindow]\nState=7\n") << "normal";
+    // Sizes no screen could show would make the window allocate gigabytes
+    // for its picture as soon as it is shown.
+    QTest::newRow("huge window") << QByteArray("[MainWindow]\nLeft=0\nTop=0\nWidth=100000\nHeight=2000000000\n")
+                                 << "fits the desktop";
+    QTest::newRow("huge panes")
+        << QByteArray("[MainWindow]\nFilelistWidth=100000\nSettingPaneWidth=2000000000\nAnimListWidth=70000\n")
+        << "fits the desktop";
     QTest::newRow("shadow mode low byte") << QByteArray("[Preferences]\nShadowMode=258\n") << "shadow 2";
 }
 
@@ -264,6 +271,14 @@ void TestSettings::garbageValues()
         QVERIFY(run->FileListWidth() == 140 && run->SettingPaneWidth() == 157 && run->AnimListWidth() == 166);
     else if (check == "normal")
         QCOMPARE(run->windowState(), Qt::WindowNoState);
+    else if (check == "fits the desktop") {
+        const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+        QVERIFY(run->NormalBounds().width() <= desktop.width());
+        QVERIFY(run->NormalBounds().height() <= desktop.height());
+        QVERIFY(run->size().width() <= desktop.width() && run->size().height() <= desktop.height());
+        for (const int width : {run->FileListWidth(), run->SettingPaneWidth(), run->AnimListWidth()})
+            QVERIFY(width <= desktop.width());
+    }
     else if (check == "shadow 2")
         QCOMPARE(run->FShadowMode, quint8(2));
     else
