@@ -51,6 +51,10 @@ QString Std(const std::string &Text)
 // a root or a chooser result with a trailing separator does not double it.
 QString JoinToImageDir(const QString &ImageDir, const QString &Text)
 {
+    // Without an image directory the text stays as it is, so that an empty
+    // row does not become the file system's root.
+    if (ImageDir.isEmpty())
+        return Text;
     return ImageDir.endsWith(QLatin1Char('/')) ? ImageDir + Text : ImageDir + QLatin1Char('/') + Text;
 }
 
@@ -421,7 +425,9 @@ QString TOptionsForm::ReadLayerRow(const QLineEdit *Edit) const
 void TOptionsForm::WriteLayerRow(QLineEdit *Edit, const QString &Value)
 {
     const QString imageDir = eImageDir->text();
-    if (cbRelativePaths->isChecked()) {
+    if (JoinToImageDir(imageDir, Value).isEmpty()) {
+        Edit->setText(QString());  // no directory at all: nothing to show
+    } else if (cbRelativePaths->isChecked()) {
         // Only an absolute path has a form relative to an absolute image
         // directory; a text that is relative already stays as it is.
         if (QDir::isAbsolutePath(Value) && QDir::isAbsolutePath(imageDir))

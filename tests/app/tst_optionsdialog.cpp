@@ -282,6 +282,8 @@ void TestOptionsDialog::layerRowsFollowTheRelativeRule_data()
     QTest::newRow("root image dir, relative") << "/" << true << "/pix" << "pix" << "/pix";
     QTest::newRow("image dir with separator, relative") << "/img/" << true << "/img/pix" << "pix" << "/img/pix";
     QTest::newRow("root image dir, expanded") << "/" << false << "pix" << "/pix" << "/pix";
+    QTest::newRow("nothing set, relative") << "" << true << "" << "" << "";
+    QTest::newRow("nothing set, expanded") << "" << false << "" << "" << "";
 }
 
 void TestOptionsDialog::layerRowsFollowTheRelativeRule()
