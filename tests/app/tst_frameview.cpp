@@ -339,6 +339,17 @@ void TestFrameView::failedDrawing()
     QCOMPARE(w->FCurAnim->CurFrame(), 0);
     QCOMPARE(w.Row(), Pixels{ImageColour(0)});
     QVERIFY(w.Prompter.Messages.isEmpty());
+
+    // A heading past the block's images: frame 0 fails as well, and Stop's
+    // redraw of it ends there instead of stopping again and again.
+    w->FCurAnim->SetCurHeading(3);
+    w->PlayTimer->start();
+    w->FCurAnim->SetCurFrame(1);
+    w->ShowFrame(1);
+    QVERIFY(!w->PlayTimer->isActive());
+    QCOMPARE(w->FCurAnim->CurFrame(), 0);
+    QCOMPARE(w.Row(), Pixels{0x123456});
+    QVERIFY(w.Prompter.Messages.isEmpty());
 }
 
 void TestFrameView::framePanel()
