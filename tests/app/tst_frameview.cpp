@@ -163,6 +163,17 @@ void TestFrameView::tileIsTheBackground()
     SetLayers(w.Form.get(), false, false, false);
     w->ShowFrame(0);
     QCOMPARE(w.Row(), Pixels(5, 0x00FFFF));
+
+    // The tile in use follows a new background colour and a strip loaded
+    // again at the same tile size: tile 0 is [key, red, blue, key].
+    w->seBGImgNum->SetValue(0);
+    QCOMPARE(w.Row(), (Pixels{0x00FFFF, 0x0000FF, 0xFF0000, 0x00FFFF, 0x00FFFF}));
+    w->miColorBgWhite->trigger();
+    QCOMPARE(w.Row(), (Pixels{0xFFFFFF, 0x0000FF, 0xFF0000, 0xFFFFFF, 0xFFFFFF}));
+    WriteStrip(w, "other.bmp", {0xFF000000, 0xFF00FF00, 0xFF000000, 0xFF00FF00});
+    w->LoadBackgroundImages("other.bmp", 4, 1);
+    w->ShowFrame(0);
+    QCOMPARE(w.Row(), (Pixels{0xFFFFFF, 0x00FF00, 0xFFFFFF, 0x00FF00, 0xFFFFFF}));
 }
 
 void TestFrameView::stripSetsTheTileNumber_data()
