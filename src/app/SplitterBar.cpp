@@ -12,9 +12,19 @@ TSplitterBar::TSplitterBar(QWidget *Control, QWidget *parent) : QWidget(parent),
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 }
 
+void TSplitterBar::StartDrag()
+{
+    FStartWidth = FControl ? FControl->minimumWidth() : 0;
+    // The pane may take the width that the controls on its right can give
+    // up, no more: a wider pane would push them out of the window and make
+    // the window itself grow.
+    const QWidget *top = window();
+    FStartRoom = qMax(0, top->width() - top->minimumSizeHint().width());
+}
+
 void TSplitterBar::MoveTo(int Dx)
 {
-    int newSize = qMax(0, FStartWidth + Dx);
+    int newSize = qBound(0, FStartWidth + Dx, FStartWidth + FStartRoom);
     bool accept = true;
     if (OnCanResize)
         Guarded([&] { OnCanResize(newSize, accept); });
@@ -24,7 +34,7 @@ void TSplitterBar::MoveTo(int Dx)
 
 void TSplitterBar::DragBy(int Dx)
 {
-    FStartWidth = FControl ? FControl->minimumWidth() : 0;
+    StartDrag();
     MoveTo(Dx);
     if (OnMoved)
         Guarded(OnMoved);
@@ -36,7 +46,7 @@ void TSplitterBar::mousePressEvent(QMouseEvent *event)
         return;
     FDragging = true;
     FStartX = int(event->globalPosition().x());
-    FStartWidth = FControl ? FControl->minimumWidth() : 0;
+    StartDrag();
 }
 
 void TSplitterBar::mouseMoveEvent(QMouseEvent *event)

@@ -30,10 +30,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void StartDrag();
     void MoveTo(int Dx);
 
     QWidget *FControl;
     bool FDragging = false;
     int FStartX = 0;
     int FStartWidth = 0;
+    int FStartRoom = 0; // how much wider the pane may grow in this drag
 };

@@ -78,6 +78,7 @@ private slots:
     void paneToggleButtons();
     void splittersKeepMinimumWidths_data();
     void splittersKeepMinimumWidths();
+    void splitterDragStopsAtTheWindowEdge();
     void uncaughtFailureEndsInErrorBox();
     void aboutBoxIsCreatedOnceAndReadsOnce();
     void aboutTexts();
@@ -396,6 +397,31 @@ void TestMainWindow::splittersKeepMinimumWidths()
         QCOMPARE(widths[i], i == splitter - 1 ? expected : defaults[i]);
     for (TSplitterBar *bar : bars)
         QCOMPARE(bar->width(), 3);
+}
+
+void TestMainWindow::splitterDragStopsAtTheWindowEdge()
+{
+    // Each drag widens a pane at most by the width that the view still has:
+    // the window itself never grows, however often the pane is dragged.
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    const int windowWidth = w->width();
+    TSplitterBar *bars[3] = {w->Splitter1, w->Splitter2, w->Splitter3};
+    for (TSplitterBar *bar : bars) {
+        for (int i = 0; i < 3; ++i) {
+            bar->DragBy(5000);
+            QApplication::processEvents();
+        }
+        QCOMPARE(w->width(), windowWidth);
+        QVERIFY(w->FileListWidth() + w->SettingPaneWidth() + w->AnimListWidth() < windowWidth);
+    }
+    // And back to the minimum widths.
+    for (TSplitterBar *bar : bars)
+        bar->DragBy(-5000);
+    QCOMPARE(w->FileListWidth(), 140);
+    QCOMPARE(w->SettingPaneWidth(), 157);
+    QCOMPARE(w->AnimListWidth(), 166);
 }
 
 void TestMainWindow::uncaughtFailureEndsInErrorBox()
