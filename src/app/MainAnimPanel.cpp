@@ -45,7 +45,8 @@ void TMainForm::WireAnimPanelEvents()
     FHeadGridCells = new TTableGridCells(sgHeadings, 0, 0);
     FHeadLogic = std::make_shared<THeadingGridLogic>(*FHeadGridCells, FHeadEditRow, FHeadEditCol, FHeadCellChecked,
                                                      [this](std::uint16_t Frame, std::uint16_t Heading) {
-                                                         RenderFrame(Frame, Heading);
+                                                         if (!FFillingAnimPanel)
+                                                             RenderFrame(Frame, Heading);
                                                      });
     FHeadGridCells->SetCurrent(0, 0);
     FHeadGridCells->OnEditorOpened = [this](int ACol, int ARow) {
@@ -112,6 +113,7 @@ void TMainForm::ShowAnim(TCTPAnimBlock *Block)
         Block = &FSpriteFile->MoveAnim();
     FCurAnim = Block;
     FHeadLogic->SetBlock(Block);
+    FFillingAnimPanel = true;
     try {
         StepLogic().ShowBlock(Block);
         if (Block != nullptr && Block->NumFrames() > 0) {
@@ -127,6 +129,7 @@ void TMainForm::ShowAnim(TCTPAnimBlock *Block)
         // Filling the panel lets no failure out; what was not written yet
         // keeps its contents.
     }
+    FFillingAnimPanel = false;
 }
 
 void TMainForm::ClearAnimPanel()

@@ -26,7 +26,10 @@ void TMainForm::WireStepsEvents()
     FStepGridCells = new TTableGridCells(sgAnimSequence, 1, 1);
     FStepLogic = std::make_shared<TStepGridLogic>(
         *FStepGridCells, FAnimEditRow, FAnimEditCol, FAnimCellChecked,
-        [this](std::uint16_t Frame, std::uint16_t Heading) { RenderFrame(Frame, Heading); },
+        [this](std::uint16_t Frame, std::uint16_t Heading) {
+            if (!FFillingAnimPanel)
+                RenderFrame(Frame, Heading);
+        },
         [this] { return PlayTimer != nullptr && PlayTimer->isActive(); },
         [this](int Steps) { eAnimNumFrames->setText(QString::number(Steps)); });
     FStepGridCells->SetCurrent(1, 1);

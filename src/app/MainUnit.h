@@ -551,6 +551,11 @@ private:
     // Stores a changed number edit that has not been left yet, as leaving it
     // does.
     void CommitPendingNumberEdits();
+    // True while ShowAnim fills the panel: the grids' selection handling then
+    // draws nothing, as every caller draws the block right afterwards, and a
+    // drawing failure (a frame too large to show) is reported there instead of
+    // cutting the filling short.
+    bool FFillingAnimPanel = false;
 
     // ---- Step editing internals (MainSteps.cpp) ----
     class TTableGridCells *FStepGridCells = nullptr;  // owned by sgAnimSequence

@@ -1,6 +1,7 @@
 // The animation panel driven through its real widgets: typing into the step
 // and heading grids, the refused selection, leaving a grid, the number edits'
 // keys and exits, renaming Victory/Death and the footer dialog.
+#include "AppErrors.h"
 #include "CTPSpriteUnit.h"
 #include "FooterEditUnit.h"
 #include "MainUnit.h"
@@ -105,6 +106,7 @@ private slots:
     void numberEditsFilterKeysAndStoreOnExit();
     void renamingVictoryDeath();
     void footerDialogFromAnEmptyList();
+    void frameTooLargeToShowIsReportedAfterThePanelIsFilled();
 };
 
 void TestAnimPanel::typingIntoTheStepGrid()
@@ -314,6 +316,39 @@ void TestAnimPanel::footerDialogFromAnEmptyList()
     QCOMPARE(seen, THeadingPoints{});
     QCOMPARE(w->FSpriteFile->MoveOffsets[1], (TPoint{3, -4}));
     QCOMPARE(w->lbFooter->count(), 0);
+}
+
+
+void TestAnimPanel::frameTooLargeToShowIsReportedAfterThePanelIsFilled()
+{
+    TWindow w;
+    w.OpenUnit();
+    // A step row below the first and a heading row other than the first are
+    // selected, so that filling the panel for the next file moves both
+    // selections.
+    w->sgAnimSequence->setFocus();
+    w.Click(w->sgAnimSequence, 1, 3);
+    w.Click(w->sgHeadings, 1, 2);
+
+    UnitBlocks blocks;
+    Block huge = Penta(2, {{1, 0, 0, 15}});
+    huge.width = 65535;
+    huge.height = 65534;
+    huge.seq.time = 777;
+    huge.seq.delay = 55;
+    huge.points[1] = {31, 32};
+    blocks[0] = huge;
+    const bool opened = Guarded([&] { w.Open(Unit13(blocks, SampleFooter())); });
+    QVERIFY(!opened);
+    QCOMPARE(w.Prompter.Messages.size(), 1);
+    QCOMPARE(w.Prompter.Messages[0].Text, QStringLiteral("Out of memory"));
+    // The panel shows the new sprite, not what the previous one left.
+    QCOMPARE(w->eSpriteNumFrames->text(), QStringLiteral("2"));
+    QCOMPARE(w->eAnimPlaybackTime->text(), QStringLiteral("777"));
+    QCOMPARE(w->eAnimDelay->text(), QStringLiteral("55"));
+    QCOMPARE(w.Cell(w->sgHeadings, 1, 1), QStringLiteral("31"));
+    QCOMPARE(w.Cell(w->sgAnimSequence, 1, 1), QStringLiteral("1"));
+    QCOMPARE(w->lbFooter->count(), 50);
 }
 
 QTEST_MAIN(TestAnimPanel)
