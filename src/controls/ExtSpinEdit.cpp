@@ -550,8 +550,16 @@ void TExtSpinEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Every text that the line edit would insert is checked: it inserts a
+    // printable text unless Ctrl (with or without Shift) alone is held, so
+    // also one typed with Alt or Meta held, and a formatting character
+    // always.
     const QString typed = event->text();
-    if (plain && !typed.isEmpty() && typed.front().isPrint()) {
+    const Qt::KeyboardModifiers held = mods & ~Qt::KeypadModifier;
+    const bool ctrlOnly = held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool inserts = !typed.isEmpty() && (typed.front().category() == QChar::Other_Format ||
+                                              (!ctrlOnly && typed.front().isPrint()));
+    if (inserts) {
         for (const QChar c : typed) {
             if (!IsValidChar(c)) {
                 Beep();

@@ -330,6 +330,13 @@ void TestExtSpinEdit::keys_data()
     QTest::newRow("locked ctrl-backspace") << false << false << int(Qt::Key_Backspace) << "" << ctrl << "12" << 0;
     QTest::newRow("locked ctrl-u") << false << false << int(Qt::Key_U) << "u" << ctrl << "12" << 0;
     QTest::newRow("locked ctrl-k") << false << false << int(Qt::Key_K) << "k" << ctrl << "12" << 0;
+    // A character typed with Alt held (no mnemonic took it) would still be
+    // inserted by the line edit: it goes through the same check.
+    const int alt = Qt::AltModifier;
+    QTest::newRow("alt letter") << true << false << int(Qt::Key_A) << "a" << alt << "12" << 1;
+    QTest::newRow("alt ctrl letter") << true << false << int(Qt::Key_A) << "a" << (alt | ctrl) << "12" << 1;
+    QTest::newRow("alt digit") << true << false << int(Qt::Key_3) << "3" << alt << "123" << 0;
+    QTest::newRow("locked alt digit") << false << false << int(Qt::Key_3) << "3" << alt << "12" << 1;
     // The arrows still step.
     QTest::newRow("locked up key") << false << false << int(Qt::Key_Up) << "" << none << "13" << 0;
 }
