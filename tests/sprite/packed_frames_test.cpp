@@ -124,6 +124,15 @@ TEST(PackedFrames, CorruptPayloads)
         return file(PackedImage(u, method, payload), static_cast<std::uint32_t>(4 + payload.size()));
     };
     const Bytes good = Pack(record);
+    // The record as literals alone: groups of 16 under a control word 0. The
+    // record is a whole number of groups, so a byte after them is no item.
+    Bytes literals;
+    for (std::size_t at = 0; at < record.size(); ++at) {
+        if (at % 16 == 0)
+            literals.insert(literals.end(), {0, 0});
+        literals.push_back(record[at]);
+    }
+    ASSERT_EQ(record.size() % 16, 0u);
     Bytes longer = record;
     longer.push_back(0);
     struct Case {
@@ -140,6 +149,9 @@ TEST(PackedFrames, CorruptPayloads)
         {"literal beyond its size", packed(size, 0, Pack(longer)), BlockLoadError},
         {"copy item cut", packed(size, 0, Hex("0200 41 01")), BlockLoadError},
         {"lone byte after the last group", packed(size, 0, [&] { Bytes b = good; b.push_back(0); return b; }()),
+         BlockLoadError},
+        {"literals alone", packed(size, 0, literals), "none"},
+        {"lone byte after a full last group", packed(size, 0, [&] { Bytes b = literals; b.push_back(0); return b; }()),
          BlockLoadError},
         {"size entry below 4", file(PackedImage(size, 1, {}), 3), BlockLoadError},
         {"unpacked size beyond the budget", packed(0xFFFFFFF0u, 0, good), BlockLoadError},
