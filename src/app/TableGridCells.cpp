@@ -27,6 +27,16 @@ public:
         return editor;
     }
 
+    // The grid's key handling runs before the delegate's own, which would
+    // otherwise end the edit on an Enter that the grid drops.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && object == FOwner->FEditor &&
+            FOwner->FilterKey(static_cast<QKeyEvent *>(event), true))
+            return true;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override
     {
         FOwner->EditorDestroyed(editor);
@@ -193,8 +203,8 @@ void TTableGridCells::LeaveGrid()
 
 void TTableGridCells::EditorCreated(QWidget *editor, int col, int row)
 {
+    // Its keys reach FilterKey through the delegate's event filter.
     FEditor = editor;
-    editor->installEventFilter(this);
     if (OnEditorOpened)
         OnEditorOpened(col, row);
 }
@@ -263,8 +273,6 @@ bool TTableGridCells::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         if (watched == FTable)
             return FilterKey(static_cast<QKeyEvent *>(event), false);
-        if (watched == FEditor)
-            return FilterKey(static_cast<QKeyEvent *>(event), true);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -130,6 +130,7 @@ void TestAnimPanel::typingIntoTheStepGrid()
     const QString message = QStringLiteral("3 si not a valid frame-number\r\nValue must be in the range 0 to 2");
     QCOMPARE(w.Prompter.Messages.size(), 1);
     QCOMPARE(w.Prompter.Messages[0].Text, message);
+    QCoreApplication::processEvents();
     QVERIFY(w.Editing(grid)); // Enter was dropped: the editor stays open
     QCOMPARE(move.GetAnimFrame(1)->Frame, std::uint16_t(2));
 
@@ -156,6 +157,15 @@ void TestAnimPanel::typingIntoTheStepGrid()
     w.Click(grid, 2, 0);
     w.Click(grid, 0, 3);
     QCOMPARE(grid->currentRow(), 5);
+    QCOMPARE(w.Prompter.Messages.size(), 3);
+
+    // An accepted Enter stores the value and ends the edit.
+    w.Click(grid, 1, 5);
+    w.Type("1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!w.Editing(grid));
+    QCOMPARE(move.GetAnimFrame(4)->Frame, std::uint16_t(1));
     QCOMPARE(w.Prompter.Messages.size(), 3);
 }
 
