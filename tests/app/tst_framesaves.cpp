@@ -97,6 +97,7 @@ class TestFrameSaves : public QObject {
 private slots:
     void commands_data();
     void commands();
+    void proposedNames();
     void extensionChoosesTheWriter_data();
     void extensionChoosesTheWriter();
     void directories();
@@ -141,6 +142,27 @@ void TestFrameSaves::commands()
         const int width = bmp ? ReadBmp(written).Image.Width : ReadTga(written).Image.Width;
         QCOMPARE(width, int(w.Frame().Width()));
     }
+}
+
+void TestFrameSaves::proposedNames()
+{
+    // Only the sprite file's last extension goes; the dialog starts with the
+    // first filter entry whatever was chosen the time before.
+    TViewWindow w;
+    w.Open(SaveSprite(), QStringLiteral("GU.001.spr"));
+    w->FCurAnim->SetCurFrame(3);
+    w->FCurAnim->SetCurHeading(2);
+    w.Prompter.FileAnswers.enqueue(w.Dir.filePath("x.bmp"));
+    w.Prompter.FilterIndexAnswers.enqueue(2);
+    w->aFileSaveMask->trigger();
+    w->aFileSaveShadow->trigger();
+    w->aFileSaveDisplayImage->trigger();
+    QCOMPARE(w.Prompter.FileRequests.size(), 3);
+    QCOMPARE(w.Prompter.FileRequests[0].FileName, QStringLiteral("GU.001.IM.3.2.tga"));
+    QCOMPARE(w.Prompter.FileRequests[1].FileName, QStringLiteral("GU.001.SI.3.2.tga"));
+    QCOMPARE(w.Prompter.FileRequests[1].FilterIndex, 1);
+    QCOMPARE(w.Prompter.FileRequests[2].FileName, QStringLiteral("GU.001.3.2.bmp"));
+    QCOMPARE(w.Prompter.FileRequests[2].FilterIndex, 1);
 }
 
 void TestFrameSaves::extensionChoosesTheWriter_data()
@@ -260,6 +282,18 @@ void TestFrameSaves::nothingToSave()
         TViewWindow w;
         for (QAction *action : {w->aFileSaveImage, w->aFileSaveMask, w->aFileSaveShadow, w->aFileSaveMaskedImage,
                                 w->aFileSaveCombined, w->aFileSaveDisplayImage})
+            action->trigger();
+        QVERIFY(w.Prompter.FileRequests.isEmpty());
+        QVERIFY(w.Prompter.Messages.isEmpty());
+    }
+    // A frame that holds no image: nothing to write, so nothing is asked.
+    {
+        TViewWindow w;
+        const fixture::Bytes none = fixture::RecordRaw(0xFFFF, {}, {});
+        w.Open(SingleSprite(1, 1, 1, {none, none}, {0}));
+        QVERIFY(!w->FCurAnim->GetFrame(0)->HasImage());
+        for (QAction *action : {w->aFileSaveImage, w->aFileSaveMask, w->aFileSaveShadow, w->aFileSaveMaskedImage,
+                                w->aFileSaveCombined})
             action->trigger();
         QVERIFY(w.Prompter.FileRequests.isEmpty());
         QVERIFY(w.Prompter.Messages.isEmpty());

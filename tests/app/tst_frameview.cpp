@@ -539,6 +539,14 @@ void TestFrameView::togglesChooseTheTick()
     w->aRenderImage->trigger();
     QVERIFY(w.Row().back() != 0x00FF00u);
     QCOMPARE(w->PlayTimerOnTimer, &TMainForm::PlayTimerAltExecute);
+    // Nor does Invert; a colour item does (mask and shadow now, on black,
+    // the shadow inverting it).
+    const Pixels shown = w.Row();
+    w->miColorShInvert->trigger();
+    QCOMPARE(w.Row(), shown);
+    w->miColorBgGreen->trigger();
+    QCOMPARE(w->FBGColor, 0x008000u);
+    QCOMPARE(w.Row(), (Pixels{0xFFFFFF, 0x808080, 0xFFFFFF, 0xFFFFFF, 0}));
 }
 
 QTEST_MAIN(TestFrameView)
