@@ -133,6 +133,15 @@ TEST(PackedFrames, CorruptPayloads)
         literals.push_back(record[at]);
     }
     ASSERT_EQ(record.size() % 16, 0u);
+    // The same literals but for the last byte, whose place holds the given
+    // item under a set control bit: a sound item of length 1 would complete
+    // the record, so each fault below is refused for itself.
+    auto endingWith = [&](const Bytes &item) {
+        Bytes b(literals.begin(), literals.end() - 1);
+        b[literals.size() - 18 + 1] = 0x80; // bit 15 of the last control word
+        b.insert(b.end(), item.begin(), item.end());
+        return b;
+    };
     Bytes longer = record;
     longer.push_back(0);
     struct Case {
@@ -151,6 +160,12 @@ TEST(PackedFrames, CorruptPayloads)
         {"lone byte after the last group", packed(size, 0, [&] { Bytes b = good; b.push_back(0); return b; }()),
          BlockLoadError},
         {"literals alone", packed(size, 0, literals), "none"},
+        {"last item copies the byte before it", packed(size, 0, endingWith({0x00, 0x01})), "none"},
+        {"last item copies from 0 back", packed(size, 0, endingWith({0x00, 0x00})), BlockLoadError},
+        {"last item copies from before the start", packed(size, 0, endingWith({0x00, static_cast<std::uint8_t>(size)})),
+         BlockLoadError},
+        {"last item copies beyond the size", packed(size, 0, endingWith({0x01, 0x01})), BlockLoadError},
+        {"last item cut", packed(size, 0, endingWith({0x00})), BlockLoadError},
         {"lone byte after a full last group", packed(size, 0, [&] { Bytes b = literals; b.push_back(0); return b; }()),
          BlockLoadError},
         {"size entry below 4", file(PackedImage(size, 1, {}), 3), BlockLoadError},
