@@ -314,6 +314,10 @@ void TestFrameView::zoom()
         QCOMPARE(w->miZoom[std::size_t(i)]->isChecked(), i + 1 == zoom);
     // Zooming never redraws the surface.
     QCOMPARE(w.Surface().Image().size(), QSize(5, 1));
+
+    // A factor whose product overflows 32 bits gives the largest widget.
+    w->SetZoom(3 << 29);
+    QCOMPARE(w->iSprite->size(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 void TestFrameView::viewPaintsWholePixelBlocks()
@@ -436,6 +440,9 @@ void TestFrameView::colourMenusAtStart()
     QCOMPARE(w->miColorBgSystem->data().toUInt(), 0x8000000Fu);
     QCOMPARE(w->miColorBgBlue->data().toUInt(), 0xFF0000u);
     QCOMPARE(w->miColorshTeal->data().toUInt(), 0x808000u);
+    // The Custom swatches show the custom colours.
+    QCOMPARE(w->ilColorMenu[16].toImage().pixel(8, 8), TQImageSurface::ToQRgb(customBg));
+    QCOMPARE(w->ilColorMenu[18].toImage().pixel(8, 8), TQImageSurface::ToQRgb(customSh));
 }
 
 void TestFrameView::colourItems()
