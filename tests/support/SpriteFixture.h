@@ -85,7 +85,7 @@ std::vector<Bytes> Images(const Bytes &record, std::size_t count);
 // Block data as each layout stores it. Penta and uni: from the directional
 // flag on (the presence flag in front is the container's); effects: from its
 // own presence flag on; frame table: the uni layout with entries D + 4, two
-// unused values before the records and one after each record.
+// unused values before the records and one after the last record.
 Bytes PentaData(const Block &block);
 Bytes UniData(const Block &block);
 Bytes EffectsData(const Block &block);
