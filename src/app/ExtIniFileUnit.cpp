@@ -232,7 +232,7 @@ void TIniFile::DeleteKey(const QString &Section, const QString &Ident) noexcept
         if (at < 0)
             return;
         FLines.removeAt(at);
-        Flush();
+        Flush(true);
     } catch (...) {
         // Deleting a key never reports a failure.
     }
@@ -259,7 +259,16 @@ QByteArray TIniFile::Text() const
     return text.toUtf8();
 }
 
-void TIniFile::Flush()
+void TIniFile::Flush(bool Deleted)
+{
+    if (FUpdating > 0) {
+        (Deleted ? FPendingDelete : FPendingWrite) = true;
+        return;
+    }
+    WriteFile();
+}
+
+void TIniFile::WriteFile()
 {
     try {
         const QString dir = QFileInfo(FFileName).absolutePath();
@@ -269,6 +278,28 @@ void TIniFile::Flush()
         WriteFileAtomically(QFile::encodeName(FFileName).toStdString(), bytes.constData(), std::size_t(bytes.size()));
     } catch (...) {
         throw EIniFileError("Unable to write to " + FFileName.toStdString());
+    }
+}
+
+void TIniFile::BeginUpdate()
+{
+    ++FUpdating;
+}
+
+void TIniFile::EndUpdate()
+{
+    if (FUpdating == 0 || --FUpdating > 0)
+        return;
+    const bool write = FPendingWrite, deleted = FPendingDelete;
+    FPendingWrite = FPendingDelete = false;
+    if (write) {
+        WriteFile();
+    } else if (deleted) {
+        try {
+            WriteFile();
+        } catch (...) {
+            // Deleting keys never reports a failure.
+        }
     }
 }
 

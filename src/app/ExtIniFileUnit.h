@@ -15,7 +15,8 @@
 //    sign, or hexadecimal after "$", "0x" or "0X" (up to 32 bits, so
 //    "$80000000" is the lowest number); anything else reads as the default.
 //  - Flags: written "1" and "0"; read as a number, any number but 0 is true.
-//  - Every write reaches the disk at once, by replacing the whole file
+//  - Every write reaches the disk at once (or at the end of a batch, see
+//    BeginUpdate), by replacing the whole file
 //    atomically (a temporary file in the same folder, then a rename). A
 //    failed write raises "Unable to write to <file>"; the file on disk is
 //    then as it was. Writing the value a key already holds writes nothing.
@@ -58,6 +59,14 @@ public:
     // The number a value text stands for, by the reading rules above.
     static bool TryParseInteger(const QString &Text, int &Value);
 
+    // Writes made between BeginUpdate and EndUpdate reach the disk together,
+    // in one replacement of the file at EndUpdate, instead of one each.
+    // EndUpdate fails as a single write would ("Unable to write to <file>"),
+    // except when the batch only deleted keys. Calls may nest; only the
+    // outermost EndUpdate writes. Without it, nothing of the batch is written.
+    void BeginUpdate();
+    void EndUpdate();
+
     // The file's text as it would be written now.
     QByteArray Text() const;
 
@@ -66,11 +75,17 @@ private:
     int SectionEnd(int Header) const;                              // first line after the section
     int FindKey(int Header, const QString &Ident) const;           // -1 when absent
     bool ReadRaw(const QString &Section, const QString &Ident, QString &Value) const;
-    void Flush();
+    // Replaces the file with the text now, or at the end of the batch.
+    // Deleted says the change only deleted keys.
+    void Flush(bool Deleted = false);
+    void WriteFile();
 
     QString FFileName;
     QStringList FLines;
     bool FCrLf = false;
+    int FUpdating = 0;          // nesting depth of BeginUpdate
+    bool FPendingWrite = false; // the batch changed a value or a section
+    bool FPendingDelete = false; // the batch deleted keys
 };
 
 // The settings writer: the ini file plus writers that delete the key

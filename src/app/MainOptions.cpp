@@ -21,8 +21,10 @@ TOptionsResetValues TMainForm::ResetOptionsSettings()
 {
     {
         TExtIniFile ini(FPaths.IniFileName);
+        ini.BeginUpdate();
         for (const char *section : ResetSections)
             ini.EraseSection(QString::fromLatin1(section));
+        ini.EndUpdate();
     }
     LoadSettings();
     // LoadSettings leaves the colour menus alone; bring them in line with

@@ -97,6 +97,7 @@ void TMainForm::SaveDirectorySettings()
     // letter case are two directories.
     const QString programDir = FPaths.ProgramDir;
     TIniFile ini(FPaths.IniFileName);
+    ini.BeginUpdate(); // one write of the file for the whole section
     auto text = [&ini](const char *ident, const QString &value, bool remove) {
         if (remove)
             ini.DeleteKey(Directories, ident);
@@ -121,6 +122,7 @@ void TMainForm::SaveDirectorySettings()
     flag("AlwayUseDef", FAlwaysUseDefaultDirs, false);
     flag("OverWriteWarning", FOverwritePrompt, true);
     flag("DiversImageDirectories", FDiverseImageDirs, false);
+    ini.EndUpdate();
 }
 
 void TMainForm::LoadSettings()
@@ -214,6 +216,7 @@ void TMainForm::LoadSettings()
 void TMainForm::SaveSettings()
 {
     TExtIniFile ini(FPaths.IniFileName);
+    ini.BeginUpdate(); // one write of the file for all the settings
     const QRect byDefault = DefaultWindowRect();
 
     // The normal rectangle: the bounds the window has when it is neither
@@ -267,4 +270,5 @@ void TMainForm::SaveSettings()
     ini.WriteStringDef(FileNameMask, "ElementTypes", FElementTypes, DefaultElementTypes);
     ini.WriteStringDef(FileNameMask, "Heddings", FHeadings, DefaultHeadings);
     ini.WriteIntegerDef(FileNameMask, "ImageFileType", FImageFileType, 0);
+    ini.EndUpdate();
 }

@@ -38,6 +38,7 @@ private slots:
     void defaultWritersDeleteAtDefault();
     void missingFileIsCreatedOnlyByWrites();
     void writeFailureNamesTheFile();
+    void batchWritesTheFileOnceAtTheEnd();
     void windowsLineEndsAreKept();
 };
 
@@ -229,6 +230,45 @@ void TestIniFile::writeFailureNamesTheFile()
     }
     QCOMPARE(ReadFile(dir.filePath("plain")), QByteArray("x"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList("plain"));
+}
+
+void TestIniFile::batchWritesTheFileOnceAtTheEnd()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.ini");
+    WriteFile(path, "[A]\nold=1\ngone=2\n");
+    {
+        TExtIniFile ini(path);
+        ini.BeginUpdate();
+        ini.WriteString("A", "old", "3");
+        ini.BeginUpdate(); // nested: only the outer end writes
+        ini.DeleteKey("A", "gone");
+        ini.WriteBool("B", "flag", true);
+        ini.EndUpdate();
+        QCOMPARE(ReadFile(path), QByteArray("[A]\nold=1\ngone=2\n"));
+        ini.EndUpdate();
+        QCOMPARE(ReadFile(path), QByteArray("[A]\nold=3\n\n[B]\nflag=1\n"));
+    }
+    {
+        // A batch that is never ended writes nothing.
+        TExtIniFile ini(path);
+        ini.BeginUpdate();
+        ini.WriteString("A", "old", "4");
+    }
+    QCOMPARE(ReadFile(path), QByteArray("[A]\nold=3\n\n[B]\nflag=1\n"));
+
+    // The failure of the one write comes at the end of the batch; a batch
+    // that only deleted keys fails silently, as a single delete does.
+    WriteFile(dir.filePath("plain"), "x");
+    const QString unwritable = dir.filePath("plain/k.ini");
+    TIniFile ini(unwritable);
+    ini.BeginUpdate();
+    ini.WriteString("A", "b", "c");
+    QVERIFY_THROWS_EXCEPTION(EIniFileError, ini.EndUpdate());
+    ini.BeginUpdate();
+    ini.DeleteKey("A", "b");
+    ini.EndUpdate();
+    QCOMPARE(ReadFile(dir.filePath("plain")), QByteArray("x"));
 }
 
 void TestIniFile::windowsLineEndsAreKept()
