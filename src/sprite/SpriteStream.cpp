@@ -23,17 +23,8 @@ TSpriteStream &TSpriteStream::operator=(const TSpriteStream &Source)
 }
 
 TSpriteStream::TSpriteStream(TSpriteStream &&Source) noexcept
-    : FData(std::move(Source.FData)), FPosition(Source.FPosition), FBudget(Source.FBudget)
 {
-    if (Source.FBorrowed) {
-        FBytes = Source.FBytes;
-        FSize = Source.FSize;
-        FBorrowed = true;
-    } else {
-        Attach();
-    }
-    Source.FData.clear();
-    Source.Attach();
+    *this = std::move(Source);
 }
 
 TSpriteStream &TSpriteStream::operator=(TSpriteStream &&Source) noexcept
