@@ -7,8 +7,46 @@
 #include "MainUnit.h"
 #include "OptionsDialogUnit.h"
 #include "SaveImagesDialogUnit.h"
+#include "SpriteView.h"
 
+#include <QEvent>
 #include <QFont>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The start-up benchmark (bench/startup) sets KAVRIN_EXIT_AFTER_FIRST_FRAME=1
+// to measure the program from its start to the first frame on screen: the
+// event loop then ends once the frame view has painted a frame.
+class TExitAfterFirstFrame final : public QObject {
+public:
+    explicit TExitAfterFirstFrame(TSpriteView *View) : QObject(View), FView(View) {}
+
+    static void InstallIfAsked(TSpriteView *View)
+    {
+        const char *value = std::getenv("KAVRIN_EXIT_AFTER_FIRST_FRAME");
+        if (View && value && std::strcmp(value, "1") == 0)
+            View->installEventFilter(new TExitAfterFirstFrame(View));
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == FView && Event->type() == QEvent::Paint && !FView->Surface().Image().isNull()) {
+            // Queued: the loop ends after this paint has reached the screen.
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            FView->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    TSpriteView *FView;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -32,6 +70,7 @@ int main(int argc, char *argv[])
         SaveImagesDialog = new TSaveImagesDialog(mainForm);
         FooterEditDialog = new TFooterEditDialog(mainForm);
         EditFrameForm = new TEditFrameForm(mainForm);
+        TExitAfterFirstFrame::InstallIfAsked(mainForm->iSprite);
         mainForm->show();
         result = TApplication::exec();
         mainForm->FormDestroy();
