@@ -34,9 +34,7 @@ void TMainForm::aFileExportImagesExecute(QObject *)
     const QString derivedType = QString::fromStdString(derived.SpriteType);
     const QString derivedNumber = QString::fromStdString(derived.SpriteNumber);
 
-    if (SaveImagesDialog == nullptr)
-        SaveImagesDialog = new TSaveImagesDialog(this);
-    TSaveImagesDialog &d = *SaveImagesDialog;
+    TSaveImagesDialog &d = EnsureSaveImagesDialog();
     d.SetSpriteFileName(spriteName);
     d.SetAnimTypes(FAnimTypes);
     d.SetElementTypes(FElementTypes);

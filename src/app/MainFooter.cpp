@@ -30,8 +30,6 @@ void TMainForm::lbFooterDblClick(QObject *)
 {
     if (!FSpriteFile)
         return;
-    if (FooterEditDialog == nullptr)
-        FooterEditDialog = new TFooterEditDialog(this);
     // The dialog fills itself from the footer, and writes it back on OK.
-    FooterEditDialog->Execute(*FSpriteFile);
+    EnsureFooterEditDialog().Execute(*FSpriteFile);
 }

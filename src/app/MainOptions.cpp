@@ -49,7 +49,7 @@ TOptionsResetValues TMainForm::ResetOptionsSettings()
 
 void TMainForm::aFileOptionsExecute(QObject *)
 {
-    TOptionsForm &dialog = *OptionsForm;
+    TOptionsForm &dialog = EnsureOptionsForm();
     dialog.SetProgramDir(FPaths.ProgramDir);
     dialog.SetExePath(FPaths.ExecutablePath);
     dialog.SetResetHandler([this] { return ResetOptionsSettings(); });

@@ -9,6 +9,9 @@
 #include "EditFrameUnit.h"
 #include "ExtSpinEdit.h"
 #include "FileListBox.h"
+#include "FooterEditUnit.h"
+#include "OptionsDialogUnit.h"
+#include "SaveImagesDialogUnit.h"
 #include "SplitterBar.h"
 #include "SpriteView.h"
 #include "StringsUnit.h"
@@ -993,6 +996,37 @@ void TMainForm::Splitter2Moved(QObject *) { RestoreSplitterPane(pOptions, MinSet
 void TMainForm::Splitter3Moved(QObject *) { RestoreSplitterPane(pActionList, MinAnimListWidth); }
 
 // ---------------------------------------------------------------------------
+// The dialogs, made on first use
+
+TOptionsForm &TMainForm::EnsureOptionsForm()
+{
+    if (OptionsForm == nullptr)
+        OptionsForm = new TOptionsForm(this);
+    return *OptionsForm;
+}
+
+TSaveImagesDialog &TMainForm::EnsureSaveImagesDialog()
+{
+    if (SaveImagesDialog == nullptr)
+        SaveImagesDialog = new TSaveImagesDialog(this);
+    return *SaveImagesDialog;
+}
+
+TFooterEditDialog &TMainForm::EnsureFooterEditDialog()
+{
+    if (FooterEditDialog == nullptr)
+        FooterEditDialog = new TFooterEditDialog(this);
+    return *FooterEditDialog;
+}
+
+TEditFrameForm &TMainForm::EnsureEditFrameForm()
+{
+    if (EditFrameForm == nullptr)
+        EditFrameForm = new TEditFrameForm(this);
+    return *EditFrameForm;
+}
+
+// ---------------------------------------------------------------------------
 // Exit, about and the commands that stay disabled
 
 void TMainForm::aFileExitExecute(QObject *)
@@ -1019,7 +1053,8 @@ void TMainForm::aEditAddFrameExecute(QObject *) {}
 // such frame.
 void TMainForm::aEditEditFrameExecute(QObject *)
 {
-    if (EditFrameForm != nullptr && EditFrameForm->PrepareForBlock(FCurAnim))
-        EditFrameForm->exec();
+    TEditFrameForm &form = EnsureEditFrameForm();
+    if (form.PrepareForBlock(FCurAnim))
+        form.exec();
 }
 void TMainForm::aHelpIndexExecute(QObject *) {}

@@ -485,6 +485,13 @@ private:
                         const QString &Hint, TNotifyEvent Handler, bool UseAnimGlyphs = false);
     void ConnectAction(QAction *Action, TNotifyEvent Handler);
     void RestoreSplitterPane(QWidget *Pane, int Minimum);
+    // The four dialogs are made when first used, not at start (where they
+    // would only delay the window), and then live as long as the window,
+    // which owns them. Each answers its form global, making it when empty.
+    TOptionsForm &EnsureOptionsForm();
+    TSaveImagesDialog &EnsureSaveImagesDialog();
+    TFooterEditDialog &EnsureFooterEditDialog();
+    TEditFrameForm &EnsureEditFrameForm();
 
     TAppPaths FPaths;
     QList<QPair<QAction *, int>> FColorMenuGlyphUsers;

@@ -1,5 +1,5 @@
-// The program entry: the application, its title, the five forms in their
-// order, the message loop, and the shut-down of the main window.
+// The program entry: the application, its title, the main window, the
+// message loop, and the shut-down of the main window.
 #include "AppErrors.h"
 #include "AppPaths.h"
 #include "EditFrameUnit.h"
@@ -7,6 +7,7 @@
 #include "MainUnit.h"
 #include "OptionsDialogUnit.h"
 #include "SaveImagesDialogUnit.h"
+
 #include "SpriteView.h"
 
 #include <QEvent>
@@ -62,14 +63,11 @@ int main(int argc, char *argv[])
     }
     int result = 0;
     Guarded([&] {
-        // The main window first: it reads the settings and opens the file
-        // named on the command line while it is created, before the dialogs
-        // exist.
+        // The main window reads the settings and opens the file named on the
+        // command line while it is created. The dialogs are made by the
+        // window when first used (TMainForm::Ensure...): nothing they hold
+        // is needed before, and making them here would delay the window.
         auto *mainForm = new TMainForm(TAppPaths::Resolve(), TApplication::arguments());
-        OptionsForm = new TOptionsForm(mainForm);
-        SaveImagesDialog = new TSaveImagesDialog(mainForm);
-        FooterEditDialog = new TFooterEditDialog(mainForm);
-        EditFrameForm = new TEditFrameForm(mainForm);
         TExitAfterFirstFrame::InstallIfAsked(mainForm->iSprite);
         mainForm->show();
         result = TApplication::exec();
