@@ -2,12 +2,7 @@
 // message loop, and the shut-down of the main window.
 #include "AppErrors.h"
 #include "AppPaths.h"
-#include "EditFrameUnit.h"
-#include "FooterEditUnit.h"
 #include "MainUnit.h"
-#include "OptionsDialogUnit.h"
-#include "SaveImagesDialogUnit.h"
-
 #include "SpriteView.h"
 
 #include <QEvent>
