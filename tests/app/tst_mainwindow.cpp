@@ -6,7 +6,9 @@
 #include "CTPSpriteUnit.h"
 #include "ExtSpinEdit.h"
 #include "FileListBox.h"
+#include "FooterEditUnit.h"
 #include "MainUnit.h"
+#include "OptionsDialogUnit.h"
 #include "ScriptedPrompter.h"
 #include "SplitterBar.h"
 
@@ -81,6 +83,7 @@ private slots:
     void splitterDragStopsAtTheWindowEdge();
     void uncaughtFailureEndsInErrorBox();
     void aboutBoxIsCreatedOnceAndReadsOnce();
+    void dialogsAreMadeOnFirstUseAndKept();
     void aboutTexts();
     void aboutLongTextsWrapInsideThePanel();
     void exitClosesTheWindow();
@@ -480,6 +483,48 @@ void TestMainWindow::aboutBoxIsCreatedOnceAndReadsOnce()
     w->FormDestroy();
     QCOMPARE(AboutBox, nullptr);
     SetVersionInfoReader(nullptr);
+}
+
+void TestMainWindow::dialogsAreMadeOnFirstUseAndKept()
+{
+    // The window makes no dialog while it starts; the options and footer
+    // commands make theirs the first time, owned by the window, and show the
+    // same one again the next time.
+    TWindow w;
+    QCOMPARE(OptionsForm, nullptr);
+    QCOMPARE(SaveImagesDialog, nullptr);
+    QCOMPARE(FooterEditDialog, nullptr);
+    QCOMPARE(EditFrameForm, nullptr);
+    auto rejectModal = [](QDialog *&shown) {
+        QTimer::singleShot(0, [&shown] {
+            shown = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (shown)
+                shown->reject();
+        });
+    };
+    QDialog *first = nullptr, *second = nullptr;
+    rejectModal(first);
+    w->aFileOptions->trigger();
+    rejectModal(second);
+    w->aFileOptions->trigger();
+    QVERIFY(OptionsForm != nullptr);
+    QCOMPARE(first, static_cast<QDialog *>(OptionsForm));
+    QCOMPARE(second, first);
+    QCOMPARE(OptionsForm->parent(), w.Form.get());
+
+    first = second = nullptr;
+    rejectModal(first);
+    w->lbFooterDblClick(nullptr);
+    rejectModal(second);
+    w->lbFooterDblClick(nullptr);
+    QVERIFY(FooterEditDialog != nullptr);
+    QCOMPARE(first, static_cast<QDialog *>(FooterEditDialog));
+    QCOMPARE(second, first);
+    QCOMPARE(FooterEditDialog->parent(), w.Form.get());
+
+    w.Form.reset();  // frees the dialogs it owns
+    OptionsForm = nullptr;
+    FooterEditDialog = nullptr;
 }
 
 void TestMainWindow::aboutLongTextsWrapInsideThePanel()
