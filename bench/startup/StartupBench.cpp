@@ -7,11 +7,15 @@
 // a temporary folder, with the files that lie beside it, so that its settings
 // file (kept beside a program whose folder is writable) is the benchmark's
 // own: the first run starts without one, later runs read the one it left.
+// After the frame the program shuts down as it always does, writing its
+// settings; the folder lies in memory (/dev/shm, see BenchFiles.h), so the
+// flush of that write does not stand in for the start-up.
 // The unit file is a game-like one of the fixture writer: Move, Attack, Idle
 // and Victory/Death blocks of 5 headings with 10 to 20 frames of 96 x 72.
 //
 // The two programs run in turns, after a few untimed runs of each; the
-// output gives the minimum and the median wall time of each and their ratios.
+// output gives the minimum and the median wall time of each and their ratios
+// (the aim is on the medians), and the processor time for reference.
 //
 //   startup_bench [--runs=N] [--warmup=N] [--aim=R] [--kavrin=PATH]
 //
@@ -36,6 +40,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -51,7 +56,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto RunTimeout = std::chrono::seconds(30);
 
 struct TOptions {
-    int Runs = 30;
+    int Runs = 40;
     int Warmup = 3;
     double Aim = 1.5;
     std::string Kavrin; // empty: the program beside this one
@@ -105,7 +110,13 @@ struct TProgram {
     std::vector<std::string> Args; // Args[0] is the executable
     std::vector<std::string> Env;
     std::string LogFile;            // its standard output and error
-    std::vector<double> Seconds;
+    std::vector<double> Seconds;    // wall time of each run
+    std::vector<double> CpuSeconds; // user and system time of each run
+};
+
+struct TRunTime {
+    double Wall = 0;
+    double Cpu = 0;
 };
 
 std::string ReadLog(const std::string &FileName)
@@ -115,9 +126,9 @@ std::string ReadLog(const std::string &FileName)
     return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
 }
 
-// Starts the program, waits for its end and answers the wall time in
-// seconds; a failure, a crash or a run beyond the time limit throws.
-double RunOnce(const TProgram &Program)
+// Starts the program, waits for its end and answers its wall and processor
+// time in seconds; a failure, a crash or a run beyond the time limit throws.
+TRunTime RunOnce(const TProgram &Program)
 {
     std::vector<char *> argv, envp;
     for (const std::string &a : Program.Args)
@@ -140,8 +151,9 @@ double RunOnce(const TProgram &Program)
         throw std::runtime_error("cannot start " + Program.Args[0] + ": " + std::strerror(spawned));
 
     int status = 0;
+    rusage usage{};
     for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid)
             break;
         if (done < 0 && errno != EINTR)
@@ -155,11 +167,14 @@ double RunOnce(const TProgram &Program)
         // Polls finely: the runs take tens of milliseconds.
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    TRunTime time;
+    time.Wall = std::chrono::duration<double>(Clock::now() - start).count();
+    time.Cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(Program.Name + " failed (wait status " + std::to_string(status) +
                                  "); its output:\n" + ReadLog(Program.LogFile));
-    return seconds;
+    return time;
 }
 
 double Median(std::vector<double> Values)
@@ -223,15 +238,19 @@ int Run(int argc, char **argv)
     }
     for (int i = 0; i < options.Runs; ++i) {
         // In turns, so that a disturbance of the machine falls on both.
-        bare.Seconds.push_back(RunOnce(bare));
-        kavrin.Seconds.push_back(RunOnce(kavrin));
+        for (TProgram *p : {&bare, &kavrin}) {
+            const TRunTime time = RunOnce(*p);
+            p->Seconds.push_back(time.Wall);
+            p->CpuSeconds.push_back(time.Cpu);
+        }
     }
 
     std::printf("start-up to the first painted frame, %d runs each (after %d untimed), under %s\n", options.Runs,
                 options.Warmup, std::getenv("DISPLAY"));
-    std::printf("%-28s %10s %10s\n", "program", "min", "median");
+    std::printf("%-28s %10s %10s %12s\n", "program", "min", "median", "median cpu");
     for (const TProgram *p : {&kavrin, &bare})
-        std::printf("%-28s %8.1fms %8.1fms\n", p->Name.c_str(), Min(p->Seconds) * 1e3, Median(p->Seconds) * 1e3);
+        std::printf("%-28s %8.1fms %8.1fms %10.1fms\n", p->Name.c_str(), Min(p->Seconds) * 1e3,
+                    Median(p->Seconds) * 1e3, Median(p->CpuSeconds) * 1e3);
     const double medianRatio = Median(kavrin.Seconds) / Median(bare.Seconds);
     const double minRatio = Min(kavrin.Seconds) / Min(bare.Seconds);
     std::printf("\n%-44s %7s %6s\n", "ratio", "ratio", "aim");
@@ -239,6 +258,10 @@ int Run(int argc, char **argv)
                 medianRatio <= options.Aim ? "ok" : "ABOVE AIM");
     std::printf("%-44s %6.2fx %5.1fx %s\n", "kavrin / bare Qt window (minima)", minRatio, options.Aim,
                 minRatio <= options.Aim ? "ok" : "ABOVE AIM");
+    // Processor time is less swayed by other load on the machine, but the aim
+    // is on the wall time, which also holds the waits on the X server.
+    std::printf("%-44s %6.2fx %6s (for reference)\n", "kavrin / bare Qt window (median cpu)",
+                Median(kavrin.CpuSeconds) / Median(bare.CpuSeconds), "");
     std::fflush(stdout);
     return 0;
 }
