@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,6 +113,9 @@ QLabel *PanelLabel(const QString &text, QWidget *buddy, QWidget *parent)
 constexpr quint32 MenuColors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
                                     0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
                                     0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+// Ctrl and the numeric keypad's divide key.
+const QKeySequence KeypadDivideKey(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash));
 
 QColor PlatformColor(quint32 value)
 {
@@ -307,8 +311,11 @@ void TMainForm::CreateCommands()
     // and Ctrl and the numeric keypad's divide key.
     NewCommand(aViewZoomIn, "Zoom In", K(Qt::CTRL | Qt::Key_Plus), 38, QString(), &TMainForm::aViewZoomInExecute);
     aViewZoomIn->setShortcuts({K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)});
-    NewCommand(aViewZoomOut, "Zoom Out", K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)), 37, QString(),
-               &TMainForm::aViewZoomOutExecute);
+    NewCommand(aViewZoomOut, "Zoom Out", KeypadDivideKey, 37, QString(), &TMainForm::aViewZoomOutExecute);
+    // On X11 Qt matches short cuts without the keypad modifier, so the
+    // keypad's divide key arrives as Ctrl+/ there; eventFilter keeps the main
+    // keyboard's slash from using that second binding.
+    aViewZoomOut->setShortcuts({KeypadDivideKey, K(Qt::CTRL | Qt::Key_Slash)});
     NewCommand(aHelpIndex, "&Index...", K(Qt::Key_F1), 39, "Display Help File|Open the Kavrin help file",
                &TMainForm::aHelpIndexExecute);
     NewCommand(aHelpAbout, "&About...", K(Qt::SHIFT | Qt::Key_F1), 40, "Show About box|Show the Kavrin About Box",
@@ -832,6 +839,16 @@ bool TMainForm::event(QEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        // Ctrl with the main keyboard's slash is no short cut of the window:
+        // Zoom Out is bound to the keypad's divide key alone.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Slash && key->modifiers() == Qt::ControlModifier &&
+            static_cast<QWidget *>(watched)->window() == this) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         const QWidget *widget = static_cast<QWidget *>(watched);
         if (widget->window() == this || qobject_cast<const QMenu *>(widget))

@@ -67,6 +67,7 @@ private slots:
     void commandTable_data();
     void commandTable();
     void disabledCommandsStayDisabled();
+    void zoomKeys();
     void menusInOrder();
     void toolBarsInOrder();
     void startsWithDefaultLayout();
@@ -179,6 +180,39 @@ void TestMainWindow::disabledCommandsStayDisabled()
     QSignalSpy zoomSpy(w->miZoom[2], &QAction::triggered);
     QTest::keyClick(w.Form.get(), Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(zoomSpy.count(), 1);
+}
+
+void TestMainWindow::zoomKeys()
+{
+    TWindow w;
+    w->show();
+    QApplication::setActiveWindow(w.Form.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.Form.get()));
+    // Keys go to the control that has the focus, as the keyboard sends them.
+    w->lbAnim->setFocus();
+    auto key = [](Qt::Key code, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), code, modifiers);
+    };
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    key(Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(w->FZoom, 4);
+    // The keypad's divide key as the X server sends it: Key_Slash with the
+    // keypad modifier.
+    key(Qt::Key_Slash, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(w->FZoom, 3);
+    QVERIFY(w->miZoom[2]->isChecked());
+    // The main keyboard's slash is not the Zoom Out key.
+    key(Qt::Key_Slash, Qt::ControlModifier);
+    QCOMPARE(w->FZoom, 3);
+    // X11 hands Qt's short-cut matching the key without its keypad modifier:
+    // the command must also answer Ctrl+/ there, which the check above keeps
+    // from the main keyboard.
+    QVERIFY(w->aViewZoomOut->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Slash)));
+    // Zoom Out reaches 1 and stays there.
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Slash, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(w->FZoom, 1);
 }
 
 void TestMainWindow::menusInOrder()
