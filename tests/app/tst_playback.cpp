@@ -5,6 +5,8 @@
 #include "ViewTestWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QCheckBox>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +40,7 @@ private slots:
     void ticksWalkTheSteps();
     void allHeadingsWrapToTheNextHeading();
     void playPauseStop();
+    void playButtonIsOneButtonForOneCommand();
     void failingTickStops_data();
     void failingTickStops();
     void tickDrawsAsTheStillView_data();
@@ -136,6 +139,49 @@ void TestPlayback::playPauseStop()
     QCOMPARE(w->FCurAnim->CurFrame(), 0);
     QCOMPARE(ShownImage(w), 16 + 0);
     QVERIFY(w.Prompter.Messages.isEmpty());
+}
+
+void TestPlayback::playButtonIsOneButtonForOneCommand()
+{
+    TViewWindow w;
+    w.Open(ColourUnit(4, {1, 2, 3}));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    QToolButton *button = w->tbPlayPause;
+    const QImage atStart = button->grab().toImage();
+    auto boundTo = [button](QAction *command) {
+        QCOMPARE(button->defaultAction(), command);
+        QCOMPARE(button->actions(), QList<QAction *>{command});
+        QCOMPARE(button->menu(), nullptr);
+    };
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        boundTo(w->aPlayPause);
+        QTest::mouseClick(button, Qt::LeftButton);
+        boundTo(w->aPlayPlay);
+    }
+    w->aPlayPlay->trigger();
+    w->aPlayStop->trigger();
+    boundTo(w->aPlayPlay);
+    // Bound to Play again it looks as it did at start: no drop-down arrow.
+    QCOMPARE(button->grab().toImage(), atStart);
+
+    // A long press opens no menu; it is an ordinary click.
+    QString popup;
+    const int delay = button->style()->styleHint(QStyle::SH_ToolButton_PopupDelay, nullptr, button);
+    QTimer::singleShot(delay + 300, [&popup] {
+        if (QWidget *shown = QApplication::activePopupWidget()) {
+            popup = shown->metaObject()->className();
+            shown->close();
+        }
+    });
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::qWait(delay + 500);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QCOMPARE(popup, QString());
+    boundTo(w->aPlayPause);
+    QVERIFY(w->PlayTimer->isActive());
+    QVERIFY(button->isChecked());
 }
 
 void TestPlayback::failingTickStops_data()
