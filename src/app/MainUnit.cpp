@@ -100,6 +100,26 @@ QPixmap ColorSwatch(QColor color)
     return glyph;
 }
 
+// A status panel of a given least width that grows with its text, so that
+// the text is never cut off in the font in use.
+class TStatusPanel final : public QLabel {
+public:
+    TStatusPanel(const QString &text, int minWidth, QWidget *parent) : QLabel(text, parent), FMinWidth(minWidth)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override
+    {
+        QSize size = QLabel::sizeHint();
+        size.setWidth(qMax(FMinWidth, size.width()));
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    int FMinWidth;
+};
+
 QLabel *PanelLabel(const QString &text, QWidget *buddy, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -738,14 +758,15 @@ void TMainForm::CreateStatusBar()
     StatusBar = statusBar();
     StatusBar->setSizeGripEnabled(true);
     const char *texts[4] = {"FileName", "Version", "Frame", "Hint"};
+    // The least widths of the first three panels; the hint takes the rest.
     const int widths[3] = {100, 50, 50};
     for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel(QString::fromLatin1(texts[i]), StatusBar);
+        const QString text = QString::fromLatin1(texts[i]);
+        QLabel *panel = i < 3 ? new TStatusPanel(text, widths[i], StatusBar) : new QLabel(text, StatusBar);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText);
         if (i < 3) {
-            panel->setFixedWidth(widths[i]);
             StatusBar->addWidget(panel);
         } else {
             panel->setMinimumWidth(1);

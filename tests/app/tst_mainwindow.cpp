@@ -71,6 +71,7 @@ private slots:
     void menusInOrder();
     void toolBarsInOrder();
     void startsWithDefaultLayout();
+    void statusPanelsFitTheirTexts();
     void hintLine_data();
     void hintLine();
     void menuHintsReachTheStatusBar();
@@ -289,7 +290,6 @@ void TestMainWindow::startsWithDefaultLayout()
     QCOMPARE(w->StatusPanelText(1), QString("Version"));
     QCOMPARE(w->StatusPanelText(2), QString("Frame"));
     QCOMPARE(w->StatusPanelText(3), QString("Hint"));
-    QCOMPARE(w->StatusPanels[0]->width(), 100);
     QCOMPARE(w->FileListWidth(), 145);
     QCOMPARE(w->SettingPaneWidth(), 157);
     QCOMPARE(w->AnimListWidth(), 166);
@@ -306,6 +306,46 @@ void TestMainWindow::startsWithDefaultLayout()
     QCOMPARE(w->sgHeadings->columnWidth(0), 91);
     QCOMPARE(w->sgAnimSequence->columnCount(), 5);
     QVERIFY(w.Prompter.Messages.isEmpty());
+}
+
+void TestMainWindow::statusPanelsFitTheirTexts()
+{
+    // Each of the first three panels is as wide as its text needs, and never
+    // narrower than 100, 50 and 50 pixels.
+    const QFont saved = QApplication::font();
+    TWindow w;
+    w->resize(800, 600);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    const int least[3] = {100, 50, 50};
+    auto check = [&](const QStringList &texts) {
+        for (int i = 0; i < 3; ++i)
+            w->SetStatusPanelText(i, texts[i]);
+        QCoreApplication::processEvents();
+        w->StatusBar->layout()->activate();
+        for (int i = 0; i < 3; ++i) {
+            const QLabel *panel = w->StatusPanels[i];
+            const QFontMetrics metrics(panel->font());
+            // The label draws its text inside its frame, after an indent of
+            // half an "x".
+            const int room = panel->contentsRect().width() - 2 * panel->margin() - metrics.horizontalAdvance('x') / 2;
+            QVERIFY2(room >= metrics.horizontalAdvance(texts[i]), qPrintable(texts[i]));
+            QVERIFY(panel->width() >= least[i]);
+        }
+    };
+    check({"FileName", "Version", "Frame"});
+    QCOMPARE(w->StatusPanels[0]->width(), 100);
+    check({"GU001-a-long-sprite-name.spr", "Ver.: 1.3", "250x197"});
+    QVERIFY(w->StatusPanels[2]->width() > 50);
+    QFont big = saved;
+    big.setPointSizeF(saved.pointSizeF() * 2);
+    QApplication::setFont(big);
+    check({"GU001-a-long-sprite-name.spr", "Ver.: 1.3", "65535x65535"});
+    // Shorter texts give the panels back their least widths.
+    QApplication::setFont(saved);
+    check({"G.spr", "", "3x2"});
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(w->StatusPanels[i]->width(), least[i]);
 }
 
 void TestMainWindow::hintLine_data()
