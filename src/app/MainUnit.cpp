@@ -4,6 +4,7 @@
 
 #include "About.h"
 #include "AppErrors.h"
+#include "ColorMenuStyle.h"
 #include "LayoutFit.h"
 #include "CTPSpriteUnit.h"
 #include "EditFrameUnit.h"
@@ -406,6 +407,10 @@ void TMainForm::CreateMenus()
     miColorBackground = miColors->addMenu(QStringLiteral("&Background"));
     miColorBackground->menuAction()->setStatusTip(QStringLiteral("Set background color"));
     miColorShadow = miColors->addMenu(QStringLiteral("&Shadow"));
+    // The mark of the chosen colour stands beside its swatch.
+    auto *colorMenuStyle = new TColorMenuStyle(this);
+    miColorBackground->setStyle(colorMenuStyle);
+    miColorShadow->setStyle(colorMenuStyle);
     BgColorGroup = new QActionGroup(this);
     ShColorGroup = new QActionGroup(this);
     const QStringList captions = {"&Black", "&Maroon", "Gr&een", "&Olive",  "&Navy", "&Purple",

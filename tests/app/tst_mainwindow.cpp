@@ -4,6 +4,7 @@
 #include "About.h"
 #include "AppErrors.h"
 #include "CTPSpriteUnit.h"
+#include "ColorMenuStyle.h"
 #include "ExtSpinEdit.h"
 #include "FileListBox.h"
 #include "MainUnit.h"
@@ -69,6 +70,7 @@ private slots:
     void disabledCommandsStayDisabled();
     void zoomKeys();
     void menusInOrder();
+    void colourMarkStandsBesideTheSwatch();
     void toolBarsInOrder();
     void startsWithDefaultLayout();
     void statusPanelsFitTheirTexts();
@@ -251,6 +253,43 @@ void TestMainWindow::menusInOrder()
     QCOMPARE(w->miColorBackground->menuAction()->statusTip(), QString("Set background color"));
     // Replace Frame sits in no menu and no tool bar.
     QVERIFY(w->aEditReplaceFrame->associatedObjects().size() == 1);
+}
+
+void TestMainWindow::colourMarkStandsBesideTheSwatch()
+{
+    // The marked colour shows a plain round mark in the text colour left of
+    // its swatch; the other items show none, and every swatch is drawn whole.
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    auto look = [&](QMenu *menu, QAction *marked, const QList<QAction *> &others) {
+        menu->popup(w->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QImage shown = menu->grab().toImage();
+        const QColor text = menu->palette().color(QPalette::Active, QPalette::Text);
+        auto markOf = [&](QAction *item) {
+            return shown.pixelColor(TColorMenuStyle::MarkRect(menu->actionGeometry(item), Qt::LeftToRight).center());
+        };
+        QCOMPARE(markOf(marked), text);
+        for (QAction *item : others) {
+            QVERIFY2(markOf(item) != text, qPrintable(item->text()));
+            if (item->icon().isNull())
+                continue;
+            const QRect swatch = TColorMenuStyle::SwatchRect(menu->actionGeometry(item), Qt::LeftToRight);
+            const QColor inside = shown.pixelColor(swatch.center());
+            const QColor drawn = item->icon().pixmap(swatch.size()).toImage().pixelColor(swatch.width() / 2,
+                                                                                      swatch.height() / 2);
+            QCOMPARE(inside, drawn);
+        }
+        menu->close();
+    };
+    // At start the background is fuchsia and the shadow black.
+    look(w->miColorBackground, w->miColorBgFuchsia, {w->miColorBgBlack, w->miColorBgRed, w->miColorBgSystem});
+    look(w->miColorShadow, w->miColorShBlack, {w->miColorShInvert, w->miColorShGray, w->miColorShCustom});
+    w->miColorBgTeal->trigger();
+    w->miColorShInvert->trigger();
+    look(w->miColorBackground, w->miColorBgTeal, {w->miColorBgFuchsia, w->miColorBgCustom});
+    look(w->miColorShadow, w->miColorShInvert, {w->miColorShBlack, w->miColorShWhite});
 }
 
 void TestMainWindow::toolBarsInOrder()
