@@ -590,7 +590,8 @@ void TMainForm::CreatePanes()
     options->addWidget(cbPlayAllHeadings);
     gbRender = new QGroupBox(QStringLiteral("Render: "), pOptions);
     auto *render = new QVBoxLayout(gbRender);
-    render->setContentsMargins(6, 2, 2, 2);
+    // Narrow margins: "Transparency Mask" fills the pane's width.
+    render->setContentsMargins(3, 2, 2, 2);
     render->setSpacing(0);
     auto boundCheckBox = [this, render](QAction *action) {
         auto *box = new QCheckBox(action->text(), gbRender);
@@ -910,6 +911,31 @@ void TMainForm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     TrackNormalBounds();
+    KeepLeastSize();
+}
+
+void TMainForm::KeepLeastSize()
+{
+    // The layouts give the window its least size, at which no control of the
+    // panes overlaps another and both tool bars show every button. A window
+    // manager keeps the window at that size or larger; without one (or with
+    // one that ignores it) the window may still be made smaller: it then
+    // asks for its least size once for each such size, so that a manager
+    // that insists on a size is not fought over it.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QSize least = minimumSize();
+    if (width() >= least.width() && height() >= least.height()) {
+        FTooSmallSize = QSize();
+        return;
+    }
+    if (size() == FTooSmallSize)
+        return;
+    FTooSmallSize = size();
+    QTimer::singleShot(0, this, [this] {
+        if (size() == FTooSmallSize)
+            resize(size().expandedTo(minimumSize()));
+    });
 }
 
 // ---------------------------------------------------------------------------

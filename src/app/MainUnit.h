@@ -494,6 +494,10 @@ private:
     bool FShutDown = false;
     QRect FNormalBounds;
     void TrackNormalBounds();
+    // Asks for the window's least size when the windowing system made it
+    // smaller (FTooSmallSize: the size it was asked to leave last).
+    void KeepLeastSize();
+    QSize FTooSmallSize;
 
     // ---- Settings internals (MainSettings.cpp) ----
 

@@ -13,6 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -29,7 +32,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -59,6 +64,83 @@ QStringList ActionTexts(const QList<QAction *> &actions)
     return texts;
 }
 
+// The faults of the layout under Root: a visible widget that overlaps a
+// visible sibling, sticks out of its parent, or is smaller than it needs to
+// be. The inner parts of scroll areas, combo boxes and spin edits are theirs
+// to arrange and are not looked into.
+QStringList LayoutFaults(QWidget *Root)
+{
+    QStringList faults;
+    auto name = [](const QWidget *widget) {
+        QString text = widget->objectName();
+        if (text.isEmpty())
+            if (const auto *label = qobject_cast<const QLabel *>(widget))
+                text = label->text();
+        if (text.isEmpty())
+            if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+                text = button->text();
+        return QStringLiteral("%1 \"%2\"").arg(widget->metaObject()->className(), text);
+    };
+    std::function<void(QWidget *)> walk = [&](QWidget *parent) {
+        QList<QWidget *> shown;
+        for (QObject *object : parent->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child == nullptr || child->isWindow() || !child->isVisibleTo(parent))
+                continue;
+            shown.append(child);
+        }
+        for (int i = 0; i < shown.size(); ++i) {
+            QWidget *child = shown[i];
+            const QRect box = child->geometry();
+            if (!parent->rect().contains(box))
+                faults << QStringLiteral("%1 sticks out of %2").arg(name(child), name(parent));
+            // A widget given a fixed size, or one told to ignore its size
+            // hint, has the size the window gives it.
+            const QSize least = child->minimumSizeHint();
+            const QSizePolicy policy = child->sizePolicy();
+            const bool fixedWidth = child->minimumWidth() == child->maximumWidth();
+            const bool fixedHeight = child->minimumHeight() == child->maximumHeight();
+            if ((least.width() > box.width() && !fixedWidth && policy.horizontalPolicy() != QSizePolicy::Ignored) ||
+                (least.height() > box.height() && !fixedHeight && policy.verticalPolicy() != QSizePolicy::Ignored))
+                faults << QStringLiteral("%1 is cut (%2x%3 of %4x%5)")
+                              .arg(name(child))
+                              .arg(box.width())
+                              .arg(box.height())
+                              .arg(least.width())
+                              .arg(least.height());
+            for (int j = i + 1; j < shown.size(); ++j)
+                if (box.intersects(shown[j]->geometry()))
+                    faults << QStringLiteral("%1 overlaps %2").arg(name(child), name(shown[j]));
+            if (!qobject_cast<QAbstractScrollArea *>(child) && !qobject_cast<QComboBox *>(child) &&
+                !qobject_cast<QLineEdit *>(child) && !qobject_cast<QToolBar *>(child))
+                walk(child);
+        }
+    };
+    walk(Root);
+    return faults;
+}
+
+// Whether every command of the tool bar has its button shown whole inside
+// the bar (no extension button taking the place of those that do not fit).
+QStringList ClippedToolButtons(QToolBar *Bar)
+{
+    QStringList clipped;
+    for (QAction *action : Bar->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget *button = Bar->widgetForAction(action);
+        if (button == nullptr || !button->isVisible() || !Bar->rect().contains(button->geometry()))
+            clipped << action->text();
+    }
+    QWidget *bar = Bar;
+    for (QWidget *parent = Bar->parentWidget(); parent != nullptr && !bar->isWindow(); parent = parent->parentWidget()) {
+        if (!parent->rect().contains(bar->geometry()))
+            clipped << QStringLiteral("%1 inside %2").arg(Bar->windowTitle(), parent->objectName());
+        bar = parent;
+    }
+    return clipped;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -70,6 +152,7 @@ private slots:
     void disabledCommandsStayDisabled();
     void zoomKeys();
     void menusInOrder();
+    void smallestWindowLeavesNothingOverlapped();
     void colourMarkStandsBesideTheSwatch();
     void toolBarsInOrder();
     void startsWithDefaultLayout();
@@ -216,6 +299,53 @@ void TestMainWindow::zoomKeys()
     for (int i = 0; i < 4; ++i)
         key(Qt::Key_Slash, Qt::ControlModifier | Qt::KeypadModifier);
     QCOMPARE(w->FZoom, 1);
+}
+
+void TestMainWindow::smallestWindowLeavesNothingOverlapped()
+{
+    // At its least size no control of the panes overlaps another or is cut,
+    // and both tool bars show every button; that holds with each pane shown
+    // or hidden. A windowing system that makes the window smaller (one
+    // without a window manager does) gets the least size asked back.
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    auto atLeastSize = [&](const char *state) {
+        // The layouts take the changed panes in first.
+        for (QWidget *widget : {w->centralWidget(), static_cast<QWidget *>(w.Form.get())}) {
+            QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
+            widget->layout()->activate();
+        }
+        w->resize(1, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->size(), w->minimumSize());
+        const QStringList faults = LayoutFaults(w->centralWidget()) + LayoutFaults(w->StatusBar) +
+                                   ClippedToolButtons(w->ToolBar1) + ClippedToolButtons(w->ToolBar2);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1:\n%2").arg(state, faults.join("\n"))));
+    };
+    atLeastSize("at start");
+    const QSize least = w->minimumSize();
+    QVERIFY(least.width() > 500 && least.height() > 400);
+
+    w->windowHandle()->resize(500, 400);
+    QTRY_COMPARE(w->size(), least);
+    QTRY_COMPARE(w->windowHandle()->size(), least);
+
+    w->SetShowFileList(false);
+    atLeastSize("file list hidden");
+    QVERIFY(w->minimumSize().width() < least.width());
+    w->SetShowAnimDetails(false);
+    w->SetShowSpriteFrames(true);
+    atLeastSize("details hidden, sprite frames shown");
+    w->SetShowFileList(true);
+    w->SetShowAnimDetails(true);
+    w->SetShowSpriteFrames(false);
+    w->SetStatusPanelText(0, QStringLiteral("A-sprite-file-with-a-long-name.spr"));
+    atLeastSize("long file name");
+    // A style that makes the tool-bar buttons larger.
+    w->SetShowFileList(false);
+    w->ToolBar1->setStyleSheet(QStringLiteral("QToolButton { padding: 8px; }"));
+    atLeastSize("large tool-bar buttons");
 }
 
 void TestMainWindow::menusInOrder()
