@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QStyle>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -39,6 +41,7 @@ class TestPlayback : public QObject {
 private slots:
     void ticksWalkTheSteps();
     void allHeadingsWrapToTheNextHeading();
+    void clickingABlockShowsItsFirstHeadingAfterPlayingAllHeadings();
     void playPauseStop();
     void playButtonIsOneButtonForOneCommand();
     void failingTickStops_data();
@@ -86,6 +89,61 @@ void TestPlayback::allHeadingsWrapToTheNextHeading()
         Tick(w);
     QCOMPARE(w->FCurAnim->CurHeading(), 1);
     QCOMPARE(ShownImage(w), 6);
+}
+
+void TestPlayback::clickingABlockShowsItsFirstHeadingAfterPlayingAllHeadings()
+{
+    // Move: five headings of three 1 x 1 frames in colours of their own, steps
+    // of frames 0, 1, 2; Idle beside it in the block list.
+    fixture::Block move;
+    move.dirFlag = 1;
+    move.width = 1;
+    move.height = 1;
+    move.numFrames = 3;
+    for (int i = 0; i < 30; ++i)
+        move.records.push_back(ColourRecord(ImageWord(i)));
+    move.seq.steps = {{0, 0, 0, 15}, {1, 0, 0, 15}, {2, 0, 0, 15}};
+    fixture::UnitBlocks blocks;
+    blocks[0] = move;
+    blocks[2] = fixture::UniBlock();
+    TViewWindow w;
+    w.Open(fixture::Unit13(blocks, fixture::Footer()));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    QListWidget *list = w->lbAnim;
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Move"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("Idle"));
+    TCTPAnimBlock &moveBlock = w->FSpriteFile->MoveAnim();
+
+    // Play all headings until the fourth heading is on show; the heading grid
+    // stays on its first row, as ticks do not move it.
+    w->cbPlayAllHeadings->setChecked(true);
+    w->aPlayPlay->trigger();
+    for (int i = 0; i < 3 * 3; ++i)
+        Tick(w);
+    w->aPlayPause->trigger();
+    QCOMPARE(moveBlock.CurHeading(), 3);
+    QCOMPARE(ShownImage(w), 2 * 3 * 3 + 0);
+    QCOMPARE(w->sgHeadings->currentRow(), 0);
+
+    // Another block, then Move again: Move is shown in its first heading.
+    auto click = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    click(1);
+    QCOMPARE(w->FCurAnim, static_cast<TCTPAnimBlock *>(&w->FSpriteFile->IdleAnim()));
+    click(0);
+    QCOMPARE(w->FCurAnim, static_cast<TCTPAnimBlock *>(&moveBlock));
+    QCOMPARE(ShownImage(w), int(moveBlock.CurFrame()));  // heading 0's image
+    QCOMPARE(moveBlock.CurHeading(), 0);
+    QCOMPARE(w->sgHeadings->currentRow(), 0);
+    // Playing on goes on in that heading.
+    w->cbPlayAllHeadings->setChecked(false);
+    const int step = moveBlock.CurAnimFrame();
+    w->aPlayPlay->trigger();
+    Tick(w);
+    QCOMPARE(ShownImage(w), (step + 1) % 3);
+    QVERIFY(w.Prompter.Messages.isEmpty());
 }
 
 void TestPlayback::playPauseStop()
