@@ -18,17 +18,28 @@ void TMainForm::WirePlaybackEvents()
     aPlayPause->setCheckable(true);
 }
 
+// Binds the play button to Command alone. A tool button keeps every action
+// it was ever given and offers the others in a drop-down menu, so the
+// command it was bound to before is taken off it first.
+static void BindPlayButton(QToolButton *Button, QAction *Command)
+{
+    for (QAction *bound : Button->actions())
+        if (bound != Command)
+            Button->removeAction(bound);
+    Button->setDefaultAction(Command);
+}
+
 void TMainForm::aPlayPlayExecute(QObject *)
 {
     aPlayPause->setChecked(true);
-    tbPlayPause->setDefaultAction(aPlayPause);
+    BindPlayButton(tbPlayPause, aPlayPause);
     PlayTimer->start();
 }
 
 void TMainForm::aPlayPauseExecute(QObject *)
 {
     aPlayPause->setChecked(false);
-    tbPlayPause->setDefaultAction(aPlayPlay);
+    BindPlayButton(tbPlayPause, aPlayPlay);
     tbPlayPause->setChecked(false);
     PlayTimer->stop();
 }
@@ -36,7 +47,7 @@ void TMainForm::aPlayPauseExecute(QObject *)
 void TMainForm::aPlayStopExecute(QObject *)
 {
     aPlayPause->setChecked(false);
-    tbPlayPause->setDefaultAction(aPlayPlay);
+    BindPlayButton(tbPlayPause, aPlayPlay);
     tbPlayPause->setChecked(false);
     PlayTimer->stop();
     if (!FCurAnim)

@@ -4,6 +4,7 @@
 
 #include "About.h"
 #include "AppErrors.h"
+#include "ColorMenuStyle.h"
 #include "LayoutFit.h"
 #include "CTPSpriteUnit.h"
 #include "EditFrameUnit.h"
@@ -27,6 +28,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -102,6 +104,26 @@ QPixmap ColorSwatch(QColor color)
     return glyph;
 }
 
+// A status panel of a given least width that grows with its text, so that
+// the text is never cut off in the font in use.
+class TStatusPanel final : public QLabel {
+public:
+    TStatusPanel(const QString &text, int minWidth, QWidget *parent) : QLabel(text, parent), FMinWidth(minWidth)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override
+    {
+        QSize size = QLabel::sizeHint();
+        size.setWidth(qMax(FMinWidth, size.width()));
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    int FMinWidth;
+};
+
 QLabel *PanelLabel(const QString &text, QWidget *buddy, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -115,6 +137,9 @@ QLabel *PanelLabel(const QString &text, QWidget *buddy, QWidget *parent)
 constexpr quint32 MenuColors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
                                     0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
                                     0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+// Ctrl and the numeric keypad's divide key.
+const QKeySequence KeypadDivideKey(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash));
 
 QColor PlatformColor(quint32 value)
 {
@@ -310,8 +335,11 @@ void TMainForm::CreateCommands()
     // and Ctrl and the numeric keypad's divide key.
     NewCommand(aViewZoomIn, "Zoom In", K(Qt::CTRL | Qt::Key_Plus), 38, QString(), &TMainForm::aViewZoomInExecute);
     aViewZoomIn->setShortcuts({K(Qt::CTRL | Qt::Key_Plus), K(Qt::CTRL | Qt::Key_Equal)});
-    NewCommand(aViewZoomOut, "Zoom Out", K(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)), 37, QString(),
-               &TMainForm::aViewZoomOutExecute);
+    NewCommand(aViewZoomOut, "Zoom Out", KeypadDivideKey, 37, QString(), &TMainForm::aViewZoomOutExecute);
+    // On X11 Qt matches short cuts without the keypad modifier, so the
+    // keypad's divide key arrives as Ctrl+/ there; eventFilter keeps the main
+    // keyboard's slash from using that second binding.
+    aViewZoomOut->setShortcuts({KeypadDivideKey, K(Qt::CTRL | Qt::Key_Slash)});
     NewCommand(aHelpIndex, "&Index...", K(Qt::Key_F1), 39, "Display Help File|Open the Kavrin help file",
                &TMainForm::aHelpIndexExecute);
     NewCommand(aHelpAbout, "&About...", K(Qt::SHIFT | Qt::Key_F1), 40, "Show About box|Show the Kavrin About Box",
@@ -382,6 +410,10 @@ void TMainForm::CreateMenus()
     miColorBackground = miColors->addMenu(QStringLiteral("&Background"));
     miColorBackground->menuAction()->setStatusTip(QStringLiteral("Set background color"));
     miColorShadow = miColors->addMenu(QStringLiteral("&Shadow"));
+    // The mark of the chosen colour stands beside its swatch.
+    auto *colorMenuStyle = new TColorMenuStyle(this);
+    miColorBackground->setStyle(colorMenuStyle);
+    miColorShadow->setStyle(colorMenuStyle);
     BgColorGroup = new QActionGroup(this);
     ShColorGroup = new QActionGroup(this);
     const QStringList captions = {"&Black", "&Maroon", "Gr&een", "&Olive",  "&Navy", "&Purple",
@@ -561,7 +593,8 @@ void TMainForm::CreatePanes()
     options->addWidget(cbPlayAllHeadings);
     gbRender = new QGroupBox(QStringLiteral("Render: "), pOptions);
     auto *render = new QVBoxLayout(gbRender);
-    render->setContentsMargins(6, 2, 2, 2);
+    // Narrow margins: "Transparency Mask" fills the pane's width.
+    render->setContentsMargins(3, 2, 2, 2);
     render->setSpacing(0);
     auto boundCheckBox = [this, render](QAction *action) {
         auto *box = new QCheckBox(action->text(), gbRender);
@@ -734,14 +767,15 @@ void TMainForm::CreateStatusBar()
     StatusBar = statusBar();
     StatusBar->setSizeGripEnabled(true);
     const char *texts[4] = {"FileName", "Version", "Frame", "Hint"};
+    // The least widths of the first three panels; the hint takes the rest.
     const int widths[3] = {100, 50, 50};
     for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel(QString::fromLatin1(texts[i]), StatusBar);
+        const QString text = QString::fromLatin1(texts[i]);
+        QLabel *panel = i < 3 ? new TStatusPanel(text, widths[i], StatusBar) : new QLabel(text, StatusBar);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setTextFormat(Qt::PlainText);
         if (i < 3) {
-            panel->setFixedWidth(widths[i]);
             StatusBar->addWidget(panel);
         } else {
             panel->setMinimumWidth(1);
@@ -835,6 +869,16 @@ bool TMainForm::event(QEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        // Ctrl with the main keyboard's slash is no short cut of the window:
+        // Zoom Out is bound to the keypad's divide key alone.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Slash && key->modifiers() == Qt::ControlModifier &&
+            static_cast<QWidget *>(watched)->window() == this) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         const QWidget *widget = static_cast<QWidget *>(watched);
         if (widget->window() == this || qobject_cast<const QMenu *>(widget))
@@ -870,6 +914,31 @@ void TMainForm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     TrackNormalBounds();
+    KeepLeastSize();
+}
+
+void TMainForm::KeepLeastSize()
+{
+    // The layouts give the window its least size, at which no control of the
+    // panes overlaps another and both tool bars show every button. A window
+    // manager keeps the window at that size or larger; without one (or with
+    // one that ignores it) the window may still be made smaller: it then
+    // asks for its least size once for each such size, so that a manager
+    // that insists on a size is not fought over it.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QSize least = minimumSize();
+    if (width() >= least.width() && height() >= least.height()) {
+        FTooSmallSize = QSize();
+        return;
+    }
+    if (size() == FTooSmallSize)
+        return;
+    FTooSmallSize = size();
+    QTimer::singleShot(0, this, [this] {
+        if (size() == FTooSmallSize)
+            resize(size().expandedTo(minimumSize()));
+    });
 }
 
 // ---------------------------------------------------------------------------

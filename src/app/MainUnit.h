@@ -460,7 +460,8 @@ public:
     void aFileOptionsExecute(QObject *Sender);
     void WireOptionsEvents();
 
-    // Swallows tool-tip events of the window's widgets.
+    // Swallows tool-tip events of the window's widgets, and keeps Ctrl with
+    // the main keyboard's slash from running Zoom Out.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The window's normal rectangle: its frame position and its size while
@@ -500,6 +501,10 @@ private:
     bool FShutDown = false;
     QRect FNormalBounds;
     void TrackNormalBounds();
+    // Asks for the window's least size when the windowing system made it
+    // smaller (FTooSmallSize: the size it was asked to leave last).
+    void KeepLeastSize();
+    QSize FTooSmallSize;
 
     // ---- Settings internals (MainSettings.cpp) ----
 

@@ -1,6 +1,7 @@
 #include "TableGridCells.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -34,6 +35,13 @@ public:
         if (event->type() == QEvent::KeyPress && object == FOwner->FEditor &&
             FOwner->FilterKey(static_cast<QKeyEvent *>(event), true))
             return true;
+        // Another window taking the focus (a message box about the typed
+        // value, or the user switching programs) leaves the editor open with
+        // its text: the delegate's own handling would store that text into the
+        // cell and close the editor, as if the user had moved on.
+        if (event->type() == QEvent::FocusOut && object == FOwner->FEditor &&
+            static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
@@ -246,11 +254,19 @@ void TTableGridCells::FocusChanged(QWidget *old, QWidget *now)
 {
     // Only a move of the focus to another control of the same window leaves
     // the grid: a message box, a menu or another window taking the focus
-    // does not.
-    if (old == nullptr || now == nullptr || !InsideTable(old) || InsideTable(now))
+    // does not. The grid keeps its focus across such a visit, also when the
+    // focus does not come back to it directly (the window may be activated
+    // again with no focus widget at first), so the next control of the window
+    // that takes the focus is where the grid is left.
+    if (InsideTable(now)) {
+        FHasFocus = true;
         return;
-    if (now->window() != FTable->window())
+    }
+    if (now == nullptr || now == FTable->window() || now->window() != FTable->window())
         return;
+    if (!FHasFocus && !InsideTable(old))
+        return;
+    FHasFocus = false;
     LeaveGrid();
 }
 

@@ -75,4 +75,5 @@ private:
     QPointer<QWidget> FEditor;
     int FSilent = 0;      // > 0 while the program moves the selection
     bool FInHandler = false;
+    bool FHasFocus = false;  // the focus is in the grid, or went to another window from it
 };

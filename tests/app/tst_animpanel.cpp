@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,10 +88,42 @@ struct TWindow {
         for (QChar c : text)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     }
+    // The window becomes active again after a message box closed, as the
+    // window manager makes it.
+    void Reactivate()
+    {
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QCoreApplication::processEvents();
+    }
     bool Editing(QTableWidget *grid) const
     {
         QWidget *focus = QApplication::focusWidget();
         return focus != nullptr && focus != grid && grid->isAncestorOf(focus);
+    }
+};
+
+// Answers the real message boxes the program shows with a click on their OK
+// button, and keeps their texts. The boxes take the focus from the window as
+// they do for the user.
+struct TRealMessageBoxes {
+    QStringList Texts;
+    QTimer Poll;
+    TRealMessageBoxes()
+    {
+        SetPrompter(nullptr);
+        Poll.setInterval(10);
+        QObject::connect(&Poll, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            Texts.append(box->text());
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            QVERIFY(ok != nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        Poll.start();
     }
 };
 
@@ -100,6 +134,7 @@ class TestAnimPanel : public QObject {
 
 private slots:
     void typingIntoTheStepGrid();
+    void refusedStepValueGivesWayWhenTheFocusMovesOnAfterTheRealMessageBox();
     void stepCommandsThroughTheToolBar();
     void rightClickKeepsTheCurrentStep();
     void typingIntoTheHeadingGrid();
@@ -167,6 +202,61 @@ void TestAnimPanel::typingIntoTheStepGrid()
     QVERIFY(!w.Editing(grid));
     QCOMPARE(move.GetAnimFrame(4)->Frame, std::uint16_t(1));
     QCOMPARE(w.Prompter.Messages.size(), 3);
+}
+
+void TestAnimPanel::refusedStepValueGivesWayWhenTheFocusMovesOnAfterTheRealMessageBox()
+{
+    TWindow w;
+    w.OpenUnit();
+    TCTPAnimBlock &move = w->FSpriteFile->MoveAnim();
+    QTableWidget *grid = w->sgAnimSequence;
+    grid->setFocus();
+    w.Click(grid, 1, 2);
+    w.Type("99");
+    QVERIFY(w.Editing(grid));
+
+    const QString message = QStringLiteral("99 si not a valid frame-number\r\nValue must be in the range 0 to 2");
+    {
+        TRealMessageBoxes boxes;
+        // Enter: the box takes the focus, is dismissed, and the editor is
+        // still open on the refused text.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(boxes.Texts, QStringList{message});
+        w.Reactivate();
+        QVERIFY(w.Editing(grid));
+        QCOMPARE(move.GetAnimFrame(1)->Frame, std::uint16_t(2));
+
+        // A click into another control of the window: the message once more,
+        // then the cell shows the stored frame again.
+        QTest::mouseClick(w->eAnimDelay, Qt::LeftButton);
+        QTRY_COMPARE(boxes.Texts.size(), 2);
+        QCOMPARE(boxes.Texts.last(), message);
+        w.Reactivate();
+        QVERIFY(!w.Editing(grid));
+        QCOMPARE(w.Cell(grid, 1, 2), QStringLiteral("2"));
+        QCOMPARE(move.GetAnimFrame(1)->Frame, std::uint16_t(2));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->eAnimDelay));
+
+        // Back in the grid, the restored text is accepted as it is.
+        w.Click(grid, 1, 4);
+        QCOMPARE(boxes.Texts.size(), 2);
+        QCOMPARE(grid->currentRow(), 4);
+
+        // The window may come back from the box with no control focused; the
+        // next control that takes the focus still leaves the grid.
+        w.Type("7");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(boxes.Texts.size(), 3);
+        w.Reactivate();
+        QApplication::focusWidget()->clearFocus();
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QTest::mouseClick(w->eAnimDelay, Qt::LeftButton);
+        QTRY_COMPARE(boxes.Texts.size(), 4);
+        w.Reactivate();
+        QCOMPARE(w.Cell(grid, 1, 4), QStringLiteral("2"));
+        QCOMPARE(move.GetAnimFrame(3)->Frame, std::uint16_t(2));
+    }
+    SetPrompter(&w.Prompter);
 }
 
 void TestAnimPanel::stepCommandsThroughTheToolBar()

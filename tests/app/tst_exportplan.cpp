@@ -156,6 +156,7 @@ private slots:
     void exportWritesWhatTheWritersWrite_data();
     void exportWritesWhatTheWritersWrite();
     void failedWriteKeepsEarlierFiles();
+    void workAndVictoryDeathKeepTheirLettersAndOrder();
 };
 
 void TestExportPlan::splitCommaText_data()
@@ -509,6 +510,64 @@ void TestExportPlan::failedWriteKeepsEarlierFiles()
     }
     QCOMPARE(CountFiles(out.path()), 10);
     QVERIFY(QFile::exists(out.filePath("M/G0015.1.tga")));
+}
+
+void TestExportPlan::workAndVictoryDeathKeepTheirLettersAndOrder()
+{
+    // The block list shows Work before Victory/Death; the export keeps the
+    // file's order, Victory/Death (letter V) before Work (letter W), and each
+    // file holds its own block's image, also while the sprite's flag names
+    // the block "Death".
+    TCTPSpriteFile sprite;
+    sprite.SetKind(4);
+    sprite.IsDeathAnim = 1;
+    TCTPAnimBlock &victory = sprite.VictoryDeathAnim();
+    victory.SetIsDirectional(0);
+    victory.SetNumFrames(2);
+    for (std::uint16_t i = 0; i < victory.TotNumFrames(); ++i)
+        victory.GetFrame(i)->SetRows({std::vector<std::uint16_t>{0x0C01, std::uint16_t(0xF800 + i)}});
+    TCTPAnimBlock &work = sprite.WorkAnim();
+    work.SetIsDirectional(1);
+    work.SetNumFrames(1);
+    for (std::uint16_t i = 0; i < work.TotNumFrames(); ++i)
+        work.GetFrame(i)->SetRows({std::vector<std::uint16_t>{0x0C02, std::uint16_t(0x07E0 + i), 0x001F}});
+
+    QTemporaryDir out, ref;
+    TExportRequest request = BaseRequest(1);
+    request.PixImageDir = out.path().toStdString();
+    const TExportPlan plan = TExportPlan::Build(request, ExportShapesOf(sprite));
+    const std::string dir = out.path().toStdString() + "/";
+    // Name, block and image of every file, in writing order.
+    struct TExpected {
+        std::string Name;
+        const TCTPAnimBlock *Block;
+        std::uint16_t Image;
+    };
+    const std::vector<TExpected> expected = {
+        {"GU001VC1.0.tga", &victory, 0}, {"GU001VC1.1.tga", &victory, 1}, {"GU001WC1.0.tga", &work, 0},
+        {"GU001WC2.0.tga", &work, 2},    {"GU001WC3.0.tga", &work, 4},    {"GU001WC4.0.tga", &work, 6},
+        {"GU001WC5.0.tga", &work, 8}};
+    Strings names;
+    for (const TExpected &e : expected)
+        names.push_back(dir + e.Name);
+    QCOMPARE(FileNames(plan), names);
+
+    QCOMPARE(plan.Execute(sprite), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string reference = ref.filePath(QString::number(i)).toStdString();
+        expected[i].Block->GetFrame(expected[i].Image)->SaveCombinedToTGA(reference, request.BGColor, request.SHColor, 0);
+        QVERIFY2(FileBytes(dir + expected[i].Name) == FileBytes(reference), expected[i].Name.c_str());
+    }
+    QCOMPARE(CountFiles(out.path()), int(expected.size()));
+
+    // The files are written in that order: a write that fails at the last
+    // Victory/Death file leaves the first one and no Work file.
+    QTemporaryDir again;
+    request.PixImageDir = again.path().toStdString();
+    QVERIFY(QDir(again.path()).mkdir("GU001VC1.1.tga"));
+    QVERIFY_THROWS_EXCEPTION(Exception, TExportPlan::Build(request, ExportShapesOf(sprite)).Execute(sprite));
+    QVERIFY(QFile::exists(again.filePath("GU001VC1.0.tga")));
+    QCOMPARE(CountFiles(again.path()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestExportPlan)

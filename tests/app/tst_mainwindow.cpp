@@ -4,6 +4,7 @@
 #include "About.h"
 #include "AppErrors.h"
 #include "CTPSpriteUnit.h"
+#include "ColorMenuStyle.h"
 #include "ExtSpinEdit.h"
 #include "FileListBox.h"
 #include "FooterEditUnit.h"
@@ -14,6 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -30,7 +34,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -60,6 +66,83 @@ QStringList ActionTexts(const QList<QAction *> &actions)
     return texts;
 }
 
+// The faults of the layout under Root: a visible widget that overlaps a
+// visible sibling, sticks out of its parent, or is smaller than it needs to
+// be. The inner parts of scroll areas, combo boxes and spin edits are theirs
+// to arrange and are not looked into.
+QStringList LayoutFaults(QWidget *Root)
+{
+    QStringList faults;
+    auto name = [](const QWidget *widget) {
+        QString text = widget->objectName();
+        if (text.isEmpty())
+            if (const auto *label = qobject_cast<const QLabel *>(widget))
+                text = label->text();
+        if (text.isEmpty())
+            if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+                text = button->text();
+        return QStringLiteral("%1 \"%2\"").arg(widget->metaObject()->className(), text);
+    };
+    std::function<void(QWidget *)> walk = [&](QWidget *parent) {
+        QList<QWidget *> shown;
+        for (QObject *object : parent->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child == nullptr || child->isWindow() || !child->isVisibleTo(parent))
+                continue;
+            shown.append(child);
+        }
+        for (int i = 0; i < shown.size(); ++i) {
+            QWidget *child = shown[i];
+            const QRect box = child->geometry();
+            if (!parent->rect().contains(box))
+                faults << QStringLiteral("%1 sticks out of %2").arg(name(child), name(parent));
+            // A widget given a fixed size, or one told to ignore its size
+            // hint, has the size the window gives it.
+            const QSize least = child->minimumSizeHint();
+            const QSizePolicy policy = child->sizePolicy();
+            const bool fixedWidth = child->minimumWidth() == child->maximumWidth();
+            const bool fixedHeight = child->minimumHeight() == child->maximumHeight();
+            if ((least.width() > box.width() && !fixedWidth && policy.horizontalPolicy() != QSizePolicy::Ignored) ||
+                (least.height() > box.height() && !fixedHeight && policy.verticalPolicy() != QSizePolicy::Ignored))
+                faults << QStringLiteral("%1 is cut (%2x%3 of %4x%5)")
+                              .arg(name(child))
+                              .arg(box.width())
+                              .arg(box.height())
+                              .arg(least.width())
+                              .arg(least.height());
+            for (int j = i + 1; j < shown.size(); ++j)
+                if (box.intersects(shown[j]->geometry()))
+                    faults << QStringLiteral("%1 overlaps %2").arg(name(child), name(shown[j]));
+            if (!qobject_cast<QAbstractScrollArea *>(child) && !qobject_cast<QComboBox *>(child) &&
+                !qobject_cast<QLineEdit *>(child) && !qobject_cast<QToolBar *>(child))
+                walk(child);
+        }
+    };
+    walk(Root);
+    return faults;
+}
+
+// Whether every command of the tool bar has its button shown whole inside
+// the bar (no extension button taking the place of those that do not fit).
+QStringList ClippedToolButtons(QToolBar *Bar)
+{
+    QStringList clipped;
+    for (QAction *action : Bar->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget *button = Bar->widgetForAction(action);
+        if (button == nullptr || !button->isVisible() || !Bar->rect().contains(button->geometry()))
+            clipped << action->text();
+    }
+    QWidget *bar = Bar;
+    for (QWidget *parent = Bar->parentWidget(); parent != nullptr && !bar->isWindow(); parent = parent->parentWidget()) {
+        if (!parent->rect().contains(bar->geometry()))
+            clipped << QStringLiteral("%1 inside %2").arg(Bar->windowTitle(), parent->objectName());
+        bar = parent;
+    }
+    return clipped;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -69,9 +152,13 @@ private slots:
     void commandTable_data();
     void commandTable();
     void disabledCommandsStayDisabled();
+    void zoomKeys();
     void menusInOrder();
+    void smallestWindowLeavesNothingOverlapped();
+    void colourMarkStandsBesideTheSwatch();
     void toolBarsInOrder();
     void startsWithDefaultLayout();
+    void statusPanelsFitTheirTexts();
     void hintLine_data();
     void hintLine();
     void menuHintsReachTheStatusBar();
@@ -184,6 +271,86 @@ void TestMainWindow::disabledCommandsStayDisabled()
     QCOMPARE(zoomSpy.count(), 1);
 }
 
+void TestMainWindow::zoomKeys()
+{
+    TWindow w;
+    w->show();
+    QApplication::setActiveWindow(w.Form.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.Form.get()));
+    // Keys go to the control that has the focus, as the keyboard sends them.
+    w->lbAnim->setFocus();
+    auto key = [](Qt::Key code, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), code, modifiers);
+    };
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    key(Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(w->FZoom, 4);
+    // The keypad's divide key as the X server sends it: Key_Slash with the
+    // keypad modifier.
+    key(Qt::Key_Slash, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(w->FZoom, 3);
+    QVERIFY(w->miZoom[2]->isChecked());
+    // The main keyboard's slash is not the Zoom Out key.
+    key(Qt::Key_Slash, Qt::ControlModifier);
+    QCOMPARE(w->FZoom, 3);
+    // X11 hands Qt's short-cut matching the key without its keypad modifier:
+    // the command must also answer Ctrl+/ there, which the check above keeps
+    // from the main keyboard.
+    QVERIFY(w->aViewZoomOut->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Slash)));
+    // Zoom Out reaches 1 and stays there.
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Slash, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(w->FZoom, 1);
+}
+
+void TestMainWindow::smallestWindowLeavesNothingOverlapped()
+{
+    // At its least size no control of the panes overlaps another or is cut,
+    // and both tool bars show every button; that holds with each pane shown
+    // or hidden. A windowing system that makes the window smaller (one
+    // without a window manager does) gets the least size asked back.
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    auto atLeastSize = [&](const char *state) {
+        // The layouts take the changed panes in first.
+        for (QWidget *widget : {w->centralWidget(), static_cast<QWidget *>(w.Form.get())}) {
+            QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
+            widget->layout()->activate();
+        }
+        w->resize(1, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->size(), w->minimumSize());
+        const QStringList faults = LayoutFaults(w->centralWidget()) + LayoutFaults(w->StatusBar) +
+                                   ClippedToolButtons(w->ToolBar1) + ClippedToolButtons(w->ToolBar2);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1:\n%2").arg(state, faults.join("\n"))));
+    };
+    atLeastSize("at start");
+    const QSize least = w->minimumSize();
+    QVERIFY(least.width() > 500 && least.height() > 400);
+
+    w->windowHandle()->resize(500, 400);
+    QTRY_COMPARE(w->size(), least);
+    QTRY_COMPARE(w->windowHandle()->size(), least);
+
+    w->SetShowFileList(false);
+    atLeastSize("file list hidden");
+    QVERIFY(w->minimumSize().width() < least.width());
+    w->SetShowAnimDetails(false);
+    w->SetShowSpriteFrames(true);
+    atLeastSize("details hidden, sprite frames shown");
+    w->SetShowFileList(true);
+    w->SetShowAnimDetails(true);
+    w->SetShowSpriteFrames(false);
+    w->SetStatusPanelText(0, QStringLiteral("A-sprite-file-with-a-long-name.spr"));
+    atLeastSize("long file name");
+    // A style that makes the tool-bar buttons larger.
+    w->SetShowFileList(false);
+    w->ToolBar1->setStyleSheet(QStringLiteral("QToolButton { padding: 8px; }"));
+    atLeastSize("large tool-bar buttons");
+}
+
 void TestMainWindow::menusInOrder()
 {
     TWindow w;
@@ -219,6 +386,43 @@ void TestMainWindow::menusInOrder()
     QCOMPARE(w->miColorBackground->menuAction()->statusTip(), QString("Set background color"));
     // Replace Frame sits in no menu and no tool bar.
     QVERIFY(w->aEditReplaceFrame->associatedObjects().size() == 1);
+}
+
+void TestMainWindow::colourMarkStandsBesideTheSwatch()
+{
+    // The marked colour shows a plain round mark in the text colour left of
+    // its swatch; the other items show none, and every swatch is drawn whole.
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    auto look = [&](QMenu *menu, QAction *marked, const QList<QAction *> &others) {
+        menu->popup(w->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QImage shown = menu->grab().toImage();
+        const QColor text = menu->palette().color(QPalette::Active, QPalette::Text);
+        auto markOf = [&](QAction *item) {
+            return shown.pixelColor(TColorMenuStyle::MarkRect(menu->actionGeometry(item), Qt::LeftToRight).center());
+        };
+        QCOMPARE(markOf(marked), text);
+        for (QAction *item : others) {
+            QVERIFY2(markOf(item) != text, qPrintable(item->text()));
+            if (item->icon().isNull())
+                continue;
+            const QRect swatch = TColorMenuStyle::SwatchRect(menu->actionGeometry(item), Qt::LeftToRight);
+            const QColor inside = shown.pixelColor(swatch.center());
+            const QColor drawn = item->icon().pixmap(swatch.size()).toImage().pixelColor(swatch.width() / 2,
+                                                                                      swatch.height() / 2);
+            QCOMPARE(inside, drawn);
+        }
+        menu->close();
+    };
+    // At start the background is fuchsia and the shadow black.
+    look(w->miColorBackground, w->miColorBgFuchsia, {w->miColorBgBlack, w->miColorBgRed, w->miColorBgSystem});
+    look(w->miColorShadow, w->miColorShBlack, {w->miColorShInvert, w->miColorShGray, w->miColorShCustom});
+    w->miColorBgTeal->trigger();
+    w->miColorShInvert->trigger();
+    look(w->miColorBackground, w->miColorBgTeal, {w->miColorBgFuchsia, w->miColorBgCustom});
+    look(w->miColorShadow, w->miColorShInvert, {w->miColorShBlack, w->miColorShWhite});
 }
 
 void TestMainWindow::toolBarsInOrder()
@@ -258,7 +462,6 @@ void TestMainWindow::startsWithDefaultLayout()
     QCOMPARE(w->StatusPanelText(1), QString("Version"));
     QCOMPARE(w->StatusPanelText(2), QString("Frame"));
     QCOMPARE(w->StatusPanelText(3), QString("Hint"));
-    QCOMPARE(w->StatusPanels[0]->width(), 100);
     QCOMPARE(w->FileListWidth(), 145);
     QCOMPARE(w->SettingPaneWidth(), 157);
     QCOMPARE(w->AnimListWidth(), 166);
@@ -275,6 +478,46 @@ void TestMainWindow::startsWithDefaultLayout()
     QCOMPARE(w->sgHeadings->columnWidth(0), 91);
     QCOMPARE(w->sgAnimSequence->columnCount(), 5);
     QVERIFY(w.Prompter.Messages.isEmpty());
+}
+
+void TestMainWindow::statusPanelsFitTheirTexts()
+{
+    // Each of the first three panels is as wide as its text needs, and never
+    // narrower than 100, 50 and 50 pixels.
+    const QFont saved = QApplication::font();
+    TWindow w;
+    w->resize(800, 600);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    const int least[3] = {100, 50, 50};
+    auto check = [&](const QStringList &texts) {
+        for (int i = 0; i < 3; ++i)
+            w->SetStatusPanelText(i, texts[i]);
+        QCoreApplication::processEvents();
+        w->StatusBar->layout()->activate();
+        for (int i = 0; i < 3; ++i) {
+            const QLabel *panel = w->StatusPanels[i];
+            const QFontMetrics metrics(panel->font());
+            // The label draws its text inside its frame, after an indent of
+            // half an "x".
+            const int room = panel->contentsRect().width() - 2 * panel->margin() - metrics.horizontalAdvance('x') / 2;
+            QVERIFY2(room >= metrics.horizontalAdvance(texts[i]), qPrintable(texts[i]));
+            QVERIFY(panel->width() >= least[i]);
+        }
+    };
+    check({"FileName", "Version", "Frame"});
+    QCOMPARE(w->StatusPanels[0]->width(), 100);
+    check({"GU001-a-long-sprite-name.spr", "Ver.: 1.3", "250x197"});
+    QVERIFY(w->StatusPanels[2]->width() > 50);
+    QFont big = saved;
+    big.setPointSizeF(saved.pointSizeF() * 2);
+    QApplication::setFont(big);
+    check({"GU001-a-long-sprite-name.spr", "Ver.: 1.3", "65535x65535"});
+    // Shorter texts give the panels back their least widths.
+    QApplication::setFont(saved);
+    check({"G.spr", "", "3x2"});
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(w->StatusPanels[i]->width(), least[i]);
 }
 
 void TestMainWindow::hintLine_data()

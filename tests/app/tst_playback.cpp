@@ -5,7 +5,11 @@
 #include "ViewTestWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -37,7 +41,9 @@ class TestPlayback : public QObject {
 private slots:
     void ticksWalkTheSteps();
     void allHeadingsWrapToTheNextHeading();
+    void clickingABlockShowsItsFirstHeadingAfterPlayingAllHeadings();
     void playPauseStop();
+    void playButtonIsOneButtonForOneCommand();
     void failingTickStops_data();
     void failingTickStops();
     void tickDrawsAsTheStillView_data();
@@ -83,6 +89,61 @@ void TestPlayback::allHeadingsWrapToTheNextHeading()
         Tick(w);
     QCOMPARE(w->FCurAnim->CurHeading(), 1);
     QCOMPARE(ShownImage(w), 6);
+}
+
+void TestPlayback::clickingABlockShowsItsFirstHeadingAfterPlayingAllHeadings()
+{
+    // Move: five headings of three 1 x 1 frames in colours of their own, steps
+    // of frames 0, 1, 2; Idle beside it in the block list.
+    fixture::Block move;
+    move.dirFlag = 1;
+    move.width = 1;
+    move.height = 1;
+    move.numFrames = 3;
+    for (int i = 0; i < 30; ++i)
+        move.records.push_back(ColourRecord(ImageWord(i)));
+    move.seq.steps = {{0, 0, 0, 15}, {1, 0, 0, 15}, {2, 0, 0, 15}};
+    fixture::UnitBlocks blocks;
+    blocks[0] = move;
+    blocks[2] = fixture::UniBlock();
+    TViewWindow w;
+    w.Open(fixture::Unit13(blocks, fixture::Footer()));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    QListWidget *list = w->lbAnim;
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Move"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("Idle"));
+    TCTPAnimBlock &moveBlock = w->FSpriteFile->MoveAnim();
+
+    // Play all headings until the fourth heading is on show; the heading grid
+    // stays on its first row, as ticks do not move it.
+    w->cbPlayAllHeadings->setChecked(true);
+    w->aPlayPlay->trigger();
+    for (int i = 0; i < 3 * 3; ++i)
+        Tick(w);
+    w->aPlayPause->trigger();
+    QCOMPARE(moveBlock.CurHeading(), 3);
+    QCOMPARE(ShownImage(w), 2 * 3 * 3 + 0);
+    QCOMPARE(w->sgHeadings->currentRow(), 0);
+
+    // Another block, then Move again: Move is shown in its first heading.
+    auto click = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    click(1);
+    QCOMPARE(w->FCurAnim, static_cast<TCTPAnimBlock *>(&w->FSpriteFile->IdleAnim()));
+    click(0);
+    QCOMPARE(w->FCurAnim, static_cast<TCTPAnimBlock *>(&moveBlock));
+    QCOMPARE(ShownImage(w), int(moveBlock.CurFrame()));  // heading 0's image
+    QCOMPARE(moveBlock.CurHeading(), 0);
+    QCOMPARE(w->sgHeadings->currentRow(), 0);
+    // Playing on goes on in that heading.
+    w->cbPlayAllHeadings->setChecked(false);
+    const int step = moveBlock.CurAnimFrame();
+    w->aPlayPlay->trigger();
+    Tick(w);
+    QCOMPARE(ShownImage(w), (step + 1) % 3);
+    QVERIFY(w.Prompter.Messages.isEmpty());
 }
 
 void TestPlayback::playPauseStop()
@@ -136,6 +197,49 @@ void TestPlayback::playPauseStop()
     QCOMPARE(w->FCurAnim->CurFrame(), 0);
     QCOMPARE(ShownImage(w), 16 + 0);
     QVERIFY(w.Prompter.Messages.isEmpty());
+}
+
+void TestPlayback::playButtonIsOneButtonForOneCommand()
+{
+    TViewWindow w;
+    w.Open(ColourUnit(4, {1, 2, 3}));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    QToolButton *button = w->tbPlayPause;
+    const QImage atStart = button->grab().toImage();
+    auto boundTo = [button](QAction *command) {
+        QCOMPARE(button->defaultAction(), command);
+        QCOMPARE(button->actions(), QList<QAction *>{command});
+        QCOMPARE(button->menu(), nullptr);
+    };
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        boundTo(w->aPlayPause);
+        QTest::mouseClick(button, Qt::LeftButton);
+        boundTo(w->aPlayPlay);
+    }
+    w->aPlayPlay->trigger();
+    w->aPlayStop->trigger();
+    boundTo(w->aPlayPlay);
+    // Bound to Play again it looks as it did at start: no drop-down arrow.
+    QCOMPARE(button->grab().toImage(), atStart);
+
+    // A long press opens no menu; it is an ordinary click.
+    QString popup;
+    const int delay = button->style()->styleHint(QStyle::SH_ToolButton_PopupDelay, nullptr, button);
+    QTimer::singleShot(delay + 300, [&popup] {
+        if (QWidget *shown = QApplication::activePopupWidget()) {
+            popup = shown->metaObject()->className();
+            shown->close();
+        }
+    });
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::qWait(delay + 500);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QCOMPARE(popup, QString());
+    boundTo(w->aPlayPause);
+    QVERIFY(w->PlayTimer->isActive());
+    QVERIFY(button->isChecked());
 }
 
 void TestPlayback::failingTickStops_data()

@@ -71,6 +71,8 @@ private slots:
     void maximisedWindowKeepsItsNormalRectangle();
     void hiddenPanesKeepTheirWidth();
     void directoryRules();
+    void listDirectoryRule_data();
+    void listDirectoryRule();
     void persistentDirectoriesAreNotWrittenAtExit();
     void missingDirectoryIsReportedAndStartUpGoesOn();
     void unwritableFileGivesOneErrorBox();
@@ -383,6 +385,52 @@ void TestSettings::directoryRules()
     QVERIFY(!run->SaveDialogNoChangeDir);
     // The upper-case folder does not exist: reported at each reading.
     QCOMPARE(run.Prompter.Messages.size(), 2);
+}
+
+void TestSettings::listDirectoryRule_data()
+{
+    // Folders: "a" and "b" inside the settings folder, "program" the program
+    // folder (the default of both keys).
+    QTest::addColumn<bool>("useSameDir");
+    QTest::addColumn<QString>("spriteDir");
+    QTest::addColumn<QString>("listDir");
+    QTest::addColumn<bool>("written");
+    // Without UseSameDir the list directory is written whatever it holds.
+    QTest::newRow("own list, equal to the sprite folder") << false << "a" << "a" << true;
+    QTest::newRow("own list, the program folder") << false << "a" << "program" << true;
+    QTest::newRow("own list, both the program folder") << false << "program" << "program" << true;
+    QTest::newRow("own list, another folder") << false << "a" << "b" << true;
+    // With it, the list directory is deleted only when it is the sprite folder.
+    QTest::newRow("same folder, equal") << true << "a" << "a" << false;
+    QTest::newRow("same folder, the program folder") << true << "a" << "program" << true;
+    QTest::newRow("same folder, another folder") << true << "a" << "b" << true;
+}
+
+void TestSettings::listDirectoryRule()
+{
+    QFETCH(bool, useSameDir);
+    QFETCH(QString, spriteDir);
+    QFETCH(QString, listDir);
+    QFETCH(bool, written);
+    TRun run;
+    run.Start();
+    const QString program = run->Paths().ProgramDir;
+    QVERIFY(QDir(run.Dir.path()).mkpath("a") && QDir(run.Dir.path()).mkpath("b"));
+    auto folder = [&](const QString &name) { return name == "program" ? program : run.Dir.filePath(name); };
+    run->FUseSameDir = useSameDir;
+    run->FSpriteDir = folder(spriteDir);
+    run->FFileListDir = folder(listDir);
+    run->SaveDirectorySettings();
+    TIniFile ini(run.Ini());
+    QCOMPARE(ini.ValueExists("Directories", "DirListDir"), written);
+    if (written)
+        QCOMPARE(ini.ReadString("Directories", "DirListDir", QString()), folder(listDir));
+
+    // The next start shows the list where it was.
+    run->LoadDirectorySettings();
+    QCOMPARE(run->FFileListDir, written ? folder(listDir) : program);
+    QCOMPARE(run->FileListBox->Directory(), useSameDir ? folder(spriteDir) : folder(listDir));
+    QVERIFY(run.Prompter.Messages.isEmpty());
 }
 
 void TestSettings::persistentDirectoriesAreNotWrittenAtExit()
