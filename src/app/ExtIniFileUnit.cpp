@@ -55,10 +55,16 @@ bool Storable(const QString &value)
 
 TIniFile::TIniFile(const QString &FileName) : FFileName(FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read without blocking and only when it is a regular file: a FIFO, a
+    // device or a folder in the file's place reads as an unreadable file
+    // does, as empty.
+    std::vector<std::uint8_t> data;
+    try {
+        data = ReadWholeFile(QFile::encodeName(FileName).toStdString());
+    } catch (...) {
         return;
-    const QByteArray bytes = file.readAll();
+    }
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
     FCrLf = bytes.contains("\r\n");
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))

@@ -1,6 +1,7 @@
 // The settings file format: reading rules, writing in place, what is kept,
 // values that must survive a round trip, and write failures.
 #include "ExtIniFileUnit.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,7 @@ private slots:
     void writeFailureNamesTheFile();
     void batchWritesTheFileOnceAtTheEnd();
     void windowsLineEndsAreKept();
+    void specialFilesReadAsEmpty();
 };
 
 void TestIniFile::integers_data()
@@ -280,6 +282,22 @@ void TestIniFile::windowsLineEndsAreKept()
     QCOMPARE(ini.ReadString("A", "b", ""), QString("1"));
     ini.WriteString("A", "c", "2");
     QCOMPARE(ReadFile(path), QByteArray("[A]\r\nb=1\r\nc=2\r\n"));
+}
+
+void TestIniFile::specialFilesReadAsEmpty()
+{
+    // A FIFO, a folder, a device or a file over 4 GiB in the settings
+    // file's place reads at once as an unreadable file does: empty.
+    QTemporaryDir dir;
+    const std::vector<TSpecialFile> files = MakeSpecialFiles(dir.path().toStdString(), ".ini");
+    QVERIFY(files.size() >= 3);
+    const TFifoRelease release(files[0].Path);
+    for (const TSpecialFile &file : files) {
+        const TIniFile ini(QString::fromStdString(file.Path));
+        QVERIFY2(ini.Text().isEmpty(), file.Kind.c_str());
+        QCOMPARE(ini.ReadInteger("MainWindow", "Left", 7), 7);
+    }
+    QVERIFY(!release.Blocked());
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

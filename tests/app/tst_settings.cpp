@@ -7,6 +7,7 @@
 #include "FileListBox.h"
 #include "MainUnit.h"
 #include "ScriptedPrompter.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,7 @@ private slots:
     void missingDirectoryIsReportedAndStartUpGoesOn();
     void unwritableFileGivesOneErrorBox();
     void settingsPathFallsBackWhenProgramFolderIsReadOnly();
+    void specialSettingsFileGivesTheDefaults();
 };
 
 void TestSettings::freshStartGivesEveryDefault()
@@ -448,6 +450,29 @@ void TestSettings::settingsPathFallsBackWhenProgramFolderIsReadOnly()
     QCOMPARE(installed.IniFileName, dir.filePath("config/kavrin/kavrin.ini"));
     QCOMPARE(installed.ProgramDir, dir.filePath("home"));
     QCOMPARE(installed.ExecutableDir, dir.filePath("ro"));
+}
+
+void TestSettings::specialSettingsFileGivesTheDefaults()
+{
+    // The settings file is a link to a FIFO, a folder, a device or a file
+    // over 4 GiB: the window starts at once, with every default, and no
+    // message. (The run is not ended: the test does not write through the
+    // link.)
+    QTemporaryDir specials;
+    const std::vector<TSpecialFile> files = MakeSpecialFiles(specials.path().toStdString(), ".ini");
+    QVERIFY(files.size() >= 3);
+    const TFifoRelease release(files[0].Path);
+    for (const TSpecialFile &file : files) {
+        TRun run;
+        QVERIFY(QFile::link(QString::fromStdString(file.Path), run.Ini()));
+        run.Start();
+        QVERIFY(run.Prompter.Messages.isEmpty());
+        QCOMPARE(run->NormalBounds(), DefaultRect());
+        QCOMPARE(run->FileListWidth(), 145);
+        QCOMPARE(run->FBGImageWidth, 94);
+        QCOMPARE(run->FMask, QString("G%t%n%a%e%h"));
+    }
+    QVERIFY(!release.Blocked());
 }
 
 QTEST_MAIN(TestSettings)
