@@ -171,10 +171,11 @@ bool TIniFile::TryParseInteger(const QString &Text, int &Value)
         Value = negative ? qint32(0u - quint32(bits)) : bits;
         return true;
     }
-    const qint64 signedValue = negative ? -qint64(magnitude) : qint64(magnitude);
-    if (magnitude > 0x80000000ull || signedValue < INT32_MIN || signedValue > INT32_MAX)
+    // The magnitude is checked before it is given its sign, so that no
+    // number of 64 bits overflows on the way.
+    if (magnitude > (negative ? 0x80000000ull : 0x7FFFFFFFull))
         return false;
-    Value = int(signedValue);
+    Value = int(negative ? -qint64(magnitude) : qint64(magnitude));
     return true;
 }
 

@@ -63,6 +63,13 @@ void TestIniFile::integers_data()
     QTest::newRow("highest") << "2147483647" << true << INT_MAX;
     QTest::newRow("beyond 32 bits") << "2147483648" << false << 0;
     QTest::newRow("far beyond") << "99999999999" << false << 0;
+    QTest::newRow("one below the lowest") << "-2147483649" << false << 0;
+    // Magnitudes at the limits of 64 bits must not overflow on the way.
+    QTest::newRow("lowest of 64 bits") << "-9223372036854775808" << false << 0;
+    QTest::newRow("highest of 64 bits") << "9223372036854775807" << false << 0;
+    QTest::newRow("unsigned 64 bits, negated") << "-18446744073709551615" << false << 0;
+    QTest::newRow("past 64 bits") << "18446744073709551616" << false << 0;
+    QTest::newRow("negated $80000000") << "-$80000000" << true << INT_MIN;
     QTest::newRow("hex beyond 32 bits") << "$100000000" << false << 0;
     QTest::newRow("word") << "yes" << false << 0;
     QTest::newRow("fraction") << "1.5" << false << 0;
