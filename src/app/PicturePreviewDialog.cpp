@@ -1,5 +1,6 @@
 #include "PicturePreviewDialog.h"
 
+#include "AppErrors.h"
 #include "FileUtils.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ TPicturePreviewDialog::TPicturePreviewDialog(QWidget *parent, const QString &cap
     else if (layout())
         layout()->addWidget(side);
 
-    connect(this, &QFileDialog::currentChanged, this, &TPicturePreviewDialog::ShowPreview);
+    connect(this, &QFileDialog::currentChanged, this, GuardedSlot(this, &TPicturePreviewDialog::ShowPreview));
     ShowPreview(QString());
 }
 

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTableWidget>
@@ -440,14 +441,36 @@ void TestMainWindow::uncaughtFailureEndsInErrorBox()
     QCOMPARE(ExceptionMessage(std::make_exception_ptr(std::bad_alloc())), QString("Out of memory"));
     QCOMPARE(ExceptionMessage(std::make_exception_ptr(42)), QString("Unknown error"));
 
-    // The application object is the last net under event handlers.
+    // A dialog's connection made with GuardedSlot.
+    struct TTarget : QObject {
+        void Fail(bool) { throw EFOpenError("x.bmp"); }
+    } target;
+    QAction dialogProbe("probe");
+    QObject::connect(&dialogProbe, &QAction::triggered, &target, GuardedSlot(&target, &TTarget::Fail));
+    dialogProbe.trigger();
+    QCOMPARE(w.Prompter.Messages.size(), 2);
+    QCOMPARE(w.Prompter.Messages[1].Text, QString("Cannot open file x.bmp"));
+
+    // A control's failure reaches the same box through the handler that the
+    // application object installs for the controls, here a handler of the
+    // tile number's change that fails while its arrow is clicked.
+    QObject::connect(w->seBGImgNum, &TExtSpinEdit::Changed, w.Form.get(), [] { throw EReadError(); });
+    w->seBGImgNum->Button()->UpButton()->FireClick();
+    QCOMPARE(w.Prompter.Messages.size(), 3);
+    QCOMPARE(w.Prompter.Messages[2].Text, QString("Stream read error"));
+    QCOMPARE(w.Prompter.Messages[2].Type, TMsgDlgType::mtError);
+    QObject::disconnect(w->seBGImgNum, &TExtSpinEdit::Changed, w.Form.get(), nullptr);
+
+    // The application object is the last net under event handlers (a
+    // failure that reaches it is a defect; it is still shown).
     struct TThrowing : QObject {
         bool event(QEvent *) override { throw EReadError(); }
     } throwing;
     QEvent event(QEvent::User);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("A failure escaped an event handler"));
     QCoreApplication::sendEvent(&throwing, &event);
-    QCOMPARE(w.Prompter.Messages.size(), 2);
-    QCOMPARE(w.Prompter.Messages[1].Text, QString("Stream read error"));
+    QCOMPARE(w.Prompter.Messages.size(), 4);
+    QCOMPARE(w.Prompter.Messages[3].Text, QString("Stream read error"));
 }
 
 void TestMainWindow::aboutBoxIsCreatedOnceAndReadsOnce()
