@@ -9,6 +9,7 @@
 #include "MainUnit.h"
 #include "ScriptedPrompter.h"
 #include "SplitterBar.h"
+#include "TableGridCells.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
@@ -81,6 +83,7 @@ private slots:
     void splittersKeepMinimumWidths();
     void splitterDragStopsAtTheWindowEdge();
     void uncaughtFailureEndsInErrorBox();
+    void gridCallbacksFailIntoTheErrorBox();
     void aboutBoxIsCreatedOnceAndReadsOnce();
     void aboutTexts();
     void aboutLongTextsWrapInsideThePanel();
@@ -471,6 +474,40 @@ void TestMainWindow::uncaughtFailureEndsInErrorBox()
     QCoreApplication::sendEvent(&throwing, &event);
     QCOMPARE(w.Prompter.Messages.size(), 4);
     QCOMPARE(w.Prompter.Messages[3].Text, QString("Stream read error"));
+}
+
+void TestMainWindow::gridCallbacksFailIntoTheErrorBox()
+{
+    // The grid helper is called by Qt (the selection model, an event filter,
+    // the focus change); a handler of it that fails ends in the error box
+    // there, refusing the move or dropping the key, and nothing reaches the
+    // application object.
+    QTest::failOnWarning(QRegularExpression("A failure escaped"));
+    TScriptedPrompter prompter;
+    QWidget window;
+    auto *table = new QTableWidget(3, 3, &window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 200);
+    auto *cells = new TTableGridCells(table, 0, 0);
+    cells->SetCurrent(1, 1);
+    cells->OnSelectCell = [](int, int) -> bool { throw EListError(7); };
+    cells->OnKeyPress = [](QChar) -> bool { throw EReadError(); };
+    cells->OnExit = [] { throw EInvalidSpriteFile("Unknown fileformat"); };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(cells->CurrentRow(), 1);
+    QTest::keyClick(table, Qt::Key_A);
+    QCOMPARE(cells->Cell(1, 1), QString());
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QStringList texts;
+    for (const auto &message : prompter.Messages)
+        texts << message.Text;
+    QCOMPARE(texts, (QStringList{"List index out of bounds (7)", "Stream read error", "Unknown fileformat"}));
 }
 
 void TestMainWindow::aboutBoxIsCreatedOnceAndReadsOnce()
