@@ -65,6 +65,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string &FileName, std::uint64
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) > MaxSize)
         throw EFOpenError(FileName);
+    // A plain file: reads may wait for the disk as usual.
+    (void)::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     // Read straight into the result, sized from the file; a file that grows
     // while it is read is read to its end all the same, up to MaxSize.
     const std::uint64_t limit = MaxSize < SIZE_MAX ? MaxSize + 1 : SIZE_MAX;

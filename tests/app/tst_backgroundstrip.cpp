@@ -1,6 +1,7 @@
 // The background picture strip: reading only Windows bitmaps, cutting whole
 // tiles, the transparent colour, and what a failed or missing file leaves.
 #include "BackgroundStrip.h"
+#include "PicturePreviewDialog.h"
 #include "SpecialFiles.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@ private slots:
     void loadFromFileResolvesAndKeepsTilesWhenNothingIsThere();
     void failedReadKeepsTilesUnlessTheSizeChanged();
     void specialFilesAreRefusedAtOnce();
+    void picturePreviewShowsNothingForSpecialFiles();
 };
 
 void TestBackgroundStrip::cutsWholeTiles_data()
@@ -240,6 +242,25 @@ void TestBackgroundStrip::specialFilesAreRefusedAtOnce()
             QCOMPARE(QString::fromStdString(e.Message()), QStringLiteral("Cannot open file ") + path);
         }
         QCOMPARE(strip.Count(), 3);
+    }
+    QVERIFY(!release.Blocked());
+}
+
+void TestBackgroundStrip::picturePreviewShowsNothingForSpecialFiles()
+{
+    // The chooser of the background picture previews what the user points
+    // at: a FIFO, a device or a file over 4 GiB shows no preview at once.
+    QTemporaryDir dir;
+    QVERIFY(MakeStrip(40, 30).save(dir.filePath("good.bmp"), "BMP"));
+    const std::vector<TSpecialFile> files = MakeSpecialFiles(dir.path().toStdString(), ".bmp");
+    QVERIFY(files.size() >= 3);
+    const TFifoRelease release(files[0].Path);
+    TPicturePreviewDialog dialog;
+    for (const TSpecialFile &file : files) {
+        dialog.ShowPreview(dir.filePath("good.bmp"));
+        QCOMPARE(dialog.PictureSize(), QSize(40, 30));
+        dialog.ShowPreview(QString::fromStdString(file.Path));
+        QVERIFY2(dialog.PreviewImage().isNull(), file.Kind.c_str());
     }
     QVERIFY(!release.Blocked());
 }
