@@ -41,15 +41,6 @@ QRect DefaultWindowRect()
     return QRect((screen.width() - 800) / 2, (screen.height() - 600) / 2, 800, 600);
 }
 
-// Whether a window at Rect can be seen on some screen.
-bool OnSomeScreen(const QRect &Rect)
-{
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(Rect))
-            return true;
-    return false;
-}
-
 // The size of the whole desktop, all screens together: no stored window or
 // pane is shown larger, so that a garbage size cannot make the window
 // allocate a picture of gigabytes.
@@ -57,6 +48,27 @@ QSize DesktopSize()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->virtualSize() : QSize(800, 600);
+}
+
+// The window rectangle that stored bounds give: the size capped at the
+// desktop's, and the default rectangle when no screen would show any of it
+// (a monitor that is gone) or the size is empty. Worked out in 64 bits, so
+// that no stored number, at the limits of 32 bits or not, overflows; the
+// rectangle answered lies on a screen and is small.
+QRect StoredWindowRect(qint64 Left, qint64 Top, qint64 Width, qint64 Height)
+{
+    const QSize desktop = DesktopSize();
+    Width = qMin<qint64>(Width, desktop.width());
+    Height = qMin<qint64>(Height, desktop.height());
+    if (Width > 0 && Height > 0) {
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            const QRect area = screen->availableGeometry();
+            if (Left < area.left() + qint64(area.width()) && area.left() < Left + Width &&
+                Top < area.top() + qint64(area.height()) && area.top() < Top + Height)
+                return QRect(int(Left), int(Top), int(Width), int(Height));
+        }
+    }
+    return DefaultWindowRect();
 }
 
 } // namespace
@@ -133,18 +145,13 @@ void TMainForm::LoadSettings()
     // that is gone) gives way to the default one; a state other than 1 or 2
     // is the normal state.
     const QRect byDefault = DefaultWindowRect();
-    QRect bounds(ini.ReadInteger(MainWindow, "Left", byDefault.left()), 0, 0, 0);
-    bounds.setWidth(ini.ReadInteger(MainWindow, "Width", 800));
-    bounds.moveTop(ini.ReadInteger(MainWindow, "Top", byDefault.top()));
-    bounds.setHeight(ini.ReadInteger(MainWindow, "Height", 600));
-    const QSize desktop = DesktopSize();
-    bounds.setWidth(qMin(bounds.width(), desktop.width()));
-    bounds.setHeight(qMin(bounds.height(), desktop.height()));
-    if (!OnSomeScreen(bounds))
-        bounds = byDefault;
+    const int left = ini.ReadInteger(MainWindow, "Left", byDefault.left());
+    const int width = ini.ReadInteger(MainWindow, "Width", 800);
+    const int top = ini.ReadInteger(MainWindow, "Top", byDefault.top());
+    const int height = ini.ReadInteger(MainWindow, "Height", 600);
     // Left and Top place the window's frame, Width and Height size its
     // inside, the same way they are written.
-    SetNormalBounds(bounds);
+    SetNormalBounds(StoredWindowRect(left, top, width, height));
     switch (ini.ReadInteger(MainWindow, "State", 0)) {
     case 1: setWindowState(Qt::WindowMinimized); break;
     case 2: setWindowState(Qt::WindowMaximized); break;
@@ -153,6 +160,7 @@ void TMainForm::LoadSettings()
 
     // Pane widths, never below the widths a drag keeps nor wider than the
     // desktop.
+    const QSize desktop = DesktopSize();
     auto paneWidth = [&](const char *ident, int byDefault, int minimum) {
         return qMax(minimum, qMin(desktop.width(), ini.ReadInteger(MainWindow, ident, byDefault)));
     };

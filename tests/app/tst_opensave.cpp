@@ -7,12 +7,14 @@
 #include "FooterEditUnit.h"
 #include "MainUnit.h"
 #include "ScriptedPrompter.h"
+#include "SpecialFiles.h"
 #include "SpriteFixture.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -115,6 +117,7 @@ private slots:
     void savingBeforeAnyOpenFails();
     void directoryBookkeeping();
     void fileListOpensOnEnterSpaceAndDoubleClick();
+    void specialFilesAreRefusedAtOnce();
 };
 
 void TestOpenSave::opensEachKind_data()
@@ -473,6 +476,43 @@ void TestOpenSave::fileListOpensOnEnterSpaceAndDoubleClick()
     w->FileListBox->setCurrentRow(1);
     w->FileListBoxDblClick(w->FileListBox);
     QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
+}
+
+void TestOpenSave::specialFilesAreRefusedAtOnce()
+{
+    // A FIFO, a folder, a device or a file over 4 GiB named on the command
+    // line, chosen in the open dialog or in the file list: the window comes
+    // up, and each gives the warning of a file that cannot be read.
+    QTemporaryDir dir;
+    const std::vector<TSpecialFile> files = MakeSpecialFiles(dir.path().toStdString(), ".spr");
+    QVERIFY(files.size() >= 3);
+    const TFifoRelease release(files[0].Path);
+    for (const TSpecialFile &file : files) {
+        const QString path = QString::fromStdString(file.Path);
+        const QString warning = QStringLiteral("Error loading SpriteFile \"%1\"\r\nUnknown error").arg(path);
+        TScriptedPrompter prompter;
+        TMainForm form(TAppPaths::InFolder(dir.path()), QStringList{"kavrin", path});
+        QCOMPARE(prompter.Messages.size(), 1);
+        QCOMPARE(prompter.Messages[0].Text, warning);
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("FileName"));
+
+        prompter.FileAnswers.enqueue(path);
+        form.RunGuarded(&TMainForm::aFileOpenExecute, nullptr);
+        QCOMPARE(prompter.Messages.size(), 2);
+        QCOMPARE(prompter.Messages[1].Text, warning);
+
+        // The file list offers what it lists of them; each is refused alike.
+        form.FileListBox->SetDirectory(dir.path());
+        const auto listed = form.FileListBox->findItems(QFileInfo(path).fileName(), Qt::MatchExactly);
+        if (!listed.isEmpty()) {
+            form.FileListBox->setCurrentItem(listed.constFirst());
+            QChar enter(13);
+            form.FileListBoxKeyPress(form.FileListBox, enter);
+            QCOMPARE(prompter.Messages.size(), 3);
+            QCOMPARE(prompter.Messages[2].Text, warning);
+        }
+    }
+    QVERIFY(!release.Blocked());
 }
 
 QTEST_MAIN(TestOpenSave)
