@@ -494,6 +494,17 @@ std::uint64_t TCTPGraphic::RecordLength() const
     return 2 + 2 * std::uint64_t(rows) + 2 * words;
 }
 
+bool TCTPGraphic::HasPresentRow() const
+{
+    if (FHeight == 0xFFFF)
+        return false;
+    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
+    for (std::size_t r = 0; r < rows; ++r)
+        if (FRows[r].Present)
+            return true;
+    return false;
+}
+
 bool TCTPGraphic::ReadsBackAs(const TCTPGraphic &ReadBack, std::uint8_t TargetMode) const
 {
     if (HasImage() != ReadBack.HasImage())
@@ -503,6 +514,24 @@ bool TCTPGraphic::ReadsBackAs(const TCTPGraphic &ReadBack, std::uint8_t TargetMo
     const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
     if (ReadBack.FHeight != FHeight || ReadBack.FRows.size() != rows)
         return false;
+    // Rows that lie back to back in row order in the layout written (an image
+    // as read, as the other always is) compare in one go.
+    std::uint64_t running = 0;
+    bool oneRun = true;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const TRowEntry &mine = FRows[r];
+        const TRowEntry &theirs = ReadBack.FRows[r];
+        if (mine.Present != theirs.Present || (mine.Present && mine.Count != theirs.Count))
+            return false;
+        if (!mine.Present)
+            continue;
+        if (mine.Offset != running || mine.Mode != TargetMode || theirs.Offset != running)
+            oneRun = false;
+        running += mine.Count;
+    }
+    if (oneRun)
+        return running == 0 ||
+               std::memcmp(FWords.data(), ReadBack.FWords.data(), static_cast<std::size_t>(running) * 2) == 0;
     std::vector<std::uint16_t> converted;
     for (std::size_t r = 0; r < rows; ++r) {
         const TRowEntry &mine = FRows[r];

@@ -225,6 +225,8 @@ public:
     void SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const;
     // The number of bytes SaveToStream writes plus the 2 of the line count.
     std::uint64_t RecordLength() const;
+    // True when one of the rows that SaveToStream writes is present.
+    bool HasPresentRow() const;
     // True when ReadBack, read from the record this image writes in layout
     // TargetMode, holds the same image: both without image, or the same
     // number of rows, the same empty rows and the same words (this image's

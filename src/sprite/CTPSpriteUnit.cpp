@@ -88,37 +88,27 @@ void WritePoints(TSpriteStream &Stream, const THeadingPoints &Points)
     }
 }
 
-// The size-table entry a frame image is written with: its DataSize as held,
-// unless reading the block back with that size would read something else: a
-// record written longer than DataSize would overlap the next one; the size
-// gives the length of the last present row (through the sentinel), so it
-// must give the row's length as written; and the block's last record must
-// end, when read back, where it was written, since the sequence begins there.
-std::uint32_t SizeEntryFor(const TCTPSpriteFrame &Frame, bool Last)
+// The size-table entry a frame image is written with, Written being its
+// record's length as written (2 + 2 x Height + 2 x the words of its present
+// rows): its DataSize as held, unless reading the block back with that size
+// would read something else: a record written longer than DataSize would
+// overlap the next one; the size gives the length of the last present row
+// (through the sentinel), so it must give the row's length as written; and
+// the block's last record must end, when read back, where it was written,
+// since the sequence begins there.
+std::uint32_t SizeEntryFor(const TCTPSpriteFrame &Frame, std::uint64_t Written, bool Last)
 {
-    const std::uint64_t written = Frame.RecordLength();
     const std::uint32_t held = Frame.DataSize();
-    if (written > held)
-        return static_cast<std::uint32_t>(written);
-    bool anyRow = false;
-    std::uint64_t words = 0;
-    if (Frame.HasImage()) {
-        for (std::uint32_t r = 0; r < Frame.LineCount() && r < Frame.Height(); ++r) {
-            if (Frame.IsLinePresent(r)) {
-                anyRow = true;
-                words += Frame.LineWords(r).size();
-            }
-        }
-    }
-    if (anyRow) {
+    if (Written > held)
+        return static_cast<std::uint32_t>(Written);
+    if (Frame.HasPresentRow()) {
+        const std::uint64_t words = Written / 2 - 1 - Frame.Height();
         const std::uint16_t sentinel = static_cast<std::uint16_t>(held / 2 - Frame.Height() - 1u);
-        if (sentinel != static_cast<std::uint16_t>(words))
-            return static_cast<std::uint32_t>(written);
-        return held;
+        return sentinel == static_cast<std::uint16_t>(words) ? held : static_cast<std::uint32_t>(Written);
     }
     // Without a present row the reader goes on at the record's start plus
     // its size.
-    return Last && written != held ? static_cast<std::uint32_t>(written) : held;
+    return Last && Written != held ? static_cast<std::uint32_t>(Written) : held;
 }
 
 // The heading points a block's layout stores: five in the penta layout, the
@@ -517,16 +507,18 @@ void TCTPAnimBlock::WriteFramePart(TSpriteStream &Stream) const
         throw EBlockTooLarge(EBlockTooLarge::TooManyFrames);
     Stream.Write16(FFirstFrame);
     Stream.Write16(FNumFrames);
+    std::vector<std::uint64_t> lengths(FFrames.size());
     std::vector<std::uint32_t> entries(FFrames.size());
     for (std::size_t i = 0; i < FFrames.size(); ++i) {
-        entries[i] = SizeEntryFor(*FFrames[i], i + 1 == FFrames.size());
+        lengths[i] = FFrames[i]->RecordLength();
+        entries[i] = SizeEntryFor(*FFrames[i], lengths[i], i + 1 == FFrames.size());
         Stream.Write32(entries[i]);
     }
     std::uint64_t start = Stream.Position();
     for (std::size_t i = 0; i < FFrames.size(); ++i) {
         // Refused before the gap up to the record is filled, so that a size
         // entry reaching far does not make the save build gigabytes first.
-        if (start + FFrames[i]->RecordLength() > MaxSpriteFileSize)
+        if (start + lengths[i] > MaxSpriteFileSize)
             throw EBlockTooLarge(EBlockTooLarge::PastFileLimit, i);
         if (Stream.Position() < start)
             Stream.WriteZeros(static_cast<std::size_t>(start - Stream.Position()));
