@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -92,8 +93,8 @@ private slots:
     void failedApplyStepIsReportedAndTheRestRuns();
 
 private:
-    // A main window on a settings file in the temporary folder, with the
-    // test's dialog as the program's options dialog.
+    // A main window on a settings file in the temporary folder; FForm is
+    // then the window's options dialog.
     std::unique_ptr<TMainForm> MakeWindow(const QByteArray &ini = {});
     // Runs the options command; While runs inside the shown dialog, then
     // Close (OK or Cancel) is clicked.
@@ -102,7 +103,7 @@ private:
 private:
     QTemporaryDir *FDir = nullptr;
     TScriptedPrompter *FPrompter = nullptr;
-    TOptionsForm *FForm = nullptr;
+    QPointer<TOptionsForm> FForm;
 };
 
 void TestOptionsDialog::init()
@@ -718,8 +719,11 @@ std::unique_ptr<TMainForm> TestOptionsDialog::MakeWindow(const QByteArray &ini)
         if (file.open(QIODevice::WriteOnly))
             file.write(ini);
     }
-    OptionsForm = FForm;
     auto window = std::make_unique<TMainForm>(TAppPaths::InFolder(FDir->path()), QStringList{"kavrin"});
+    // The window's own dialog takes the place of the test's (the window frees
+    // it, and FForm then turns empty).
+    delete FForm;
+    FForm = &window->EnsureOptionsForm();
     FPrompter->Messages.clear();
     return window;
 }
