@@ -79,7 +79,9 @@ std::vector<std::uint8_t> EncodeBMP(const void *Pixels, int Width, int Height, s
     return bytes;
 }
 
-void SaveAsBMP(const std::string &FileName, const void *Pixels, int Width, int Height, std::size_t BytesPerLine)
+void SaveAsBMP(const std::string &FileName, const void *Pixels, int Width, int Height, std::size_t BytesPerLine,
+               TFileWriter &Writer)
 {
-    WriteFileAtomically(FileName, EncodeBMP(Pixels, Width, Height, BytesPerLine));
+    const std::vector<std::uint8_t> bytes = EncodeBMP(Pixels, Width, Height, BytesPerLine);
+    Writer.WriteFile(FileName, bytes.data(), bytes.size());
 }

@@ -79,7 +79,8 @@ std::vector<std::uint8_t> EncodeTGA(const TImageArray32 &Pixels)
     return bytes;
 }
 
-void SaveAsTGA(const TImageArray32 &Pixels, const std::string &FileName)
+void SaveAsTGA(const TImageArray32 &Pixels, const std::string &FileName, TFileWriter &Writer)
 {
-    WriteFileAtomically(FileName, EncodeTGA(Pixels));
+    const std::vector<std::uint8_t> bytes = EncodeTGA(Pixels);
+    Writer.WriteFile(FileName, bytes.data(), bytes.size());
 }
