@@ -164,7 +164,7 @@ void RunCase(benchmark::State &State, TCase Case)
                 fs::create_directories(dir);
             TExportFileWriter writer;
             for (const auto &[name, bytes] : files)
-                writer.WriteFile(name, bytes->data(), bytes->size());
+                writer.WriteFile(name, *bytes);
             writer.Commit();
             break;
         }

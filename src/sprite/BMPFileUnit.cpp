@@ -82,6 +82,5 @@ std::vector<std::uint8_t> EncodeBMP(const void *Pixels, int Width, int Height, s
 void SaveAsBMP(const std::string &FileName, const void *Pixels, int Width, int Height, std::size_t BytesPerLine,
                TFileWriter &Writer)
 {
-    const std::vector<std::uint8_t> bytes = EncodeBMP(Pixels, Width, Height, BytesPerLine);
-    Writer.WriteFile(FileName, bytes.data(), bytes.size());
+    Writer.WriteFile(FileName, EncodeBMP(Pixels, Width, Height, BytesPerLine));
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
@@ -179,61 +180,121 @@ bool LinkUnnamed(int Fd, const std::string &Name)
     return ::linkat(Fd, "", AT_FDCWD, Name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-// Writes the bytes to a new file that then takes Target's place, flushed to
-// disk first when Flush is set. The file is unnamed while it is written where
-// the file system allows; it then takes Target's name in one step when no
-// file has it, or takes a temporary name and is renamed over the file that
-// has it. Elsewhere it is written under a temporary name and renamed. So a
-// kill leaves a stray file only between two system calls (link and rename)
-// where unnamed files exist, and only while it writes where they do not.
+// A complete new file that is still to take the place of its target: an
+// unnamed file (Temp empty) or one under a temporary name. Dropping it
+// unplaced removes it.
+class TPendingFile {
+public:
+    TPendingFile() = default;
+    TPendingFile(const TPendingFile &) = delete;
+    TPendingFile &operator=(const TPendingFile &) = delete;
+    TPendingFile(TPendingFile &&Other) noexcept { *this = std::move(Other); }
+    TPendingFile &operator=(TPendingFile &&Other) noexcept
+    {
+        if (this != &Other) {
+            Drop();
+            Fd = std::exchange(Other.Fd, -1);
+            Temp = std::move(Other.Temp);
+            Target = std::move(Other.Target);
+            Replacing = Other.Replacing;
+        }
+        return *this;
+    }
+    ~TPendingFile() { Drop(); }
+
+    // Removes the file without giving it the target's place.
+    void Drop()
+    {
+        if (Fd >= 0)
+            ::close(std::exchange(Fd, -1));
+        if (!Temp.empty())
+            ::unlink(Temp.c_str());
+        Temp.clear();
+    }
+
+    int Fd = -1;
+    std::string Temp;
+    std::string Target;
+    bool Replacing = false;
+};
+
+// Writes the bytes to a new file beside Target, flushed to disk when Flush is
+// set: unnamed where the file system allows, else under a temporary name.
 // Mode is the new file's permissions; ExactMode sets them past the umask (a
-// replaced file's own). Reported is the name in the error messages.
-void WriteThroughTemporary(const std::string &Target, const std::string &Reported, const void *Data,
-                           std::size_t Size, mode_t Mode, bool ExactMode, bool Replacing, bool Flush)
+// replaced file's own). Reported is the name in the error messages. Nothing
+// is left behind when it fails.
+TPendingFile WriteBeside(const std::string &Target, const std::string &Reported, const void *Data, std::size_t Size,
+                         mode_t Mode, bool ExactMode, bool Replacing, bool Flush)
 {
-    FileDescriptor file;
-    file.fd = CreateUnnamed(FolderOf(Target), Mode);
-    const bool unnamed = file.fd >= 0;
-    std::string temp;
-    if (!unnamed) {
+    TPendingFile file;
+    file.Target = Target;
+    file.Replacing = Replacing;
+    file.Fd = CreateUnnamed(FolderOf(Target), Mode);
+    if (file.Fd < 0) {
         if (!NoUnnamedFilesHere(errno))
             throw EFCreateError(Reported);
-        file.fd = CreateNamedTemporary(Target, Mode, temp);
-        if (file.fd < 0)
+        file.Fd = CreateNamedTemporary(Target, Mode, file.Temp);
+        if (file.Fd < 0) {
+            file.Temp.clear();
             throw EFCreateError(Reported);
+        }
     }
     if (ExactMode && (Mode & ProcessUmask()) != 0)
-        (void)::fchmod(file.fd, Mode); // permissions are best effort
-    bool ok = WriteAll(file.fd, static_cast<const std::uint8_t *>(Data), Size);
-    ok = ok && (!Flush || ::fsync(file.fd) == 0);
-    if (unnamed && ok) {
-        if (!Replacing && LinkUnnamed(file.fd, Target)) {
-            // Named in one step: done once the descriptor closes cleanly.
-            const int fd = std::exchange(file.fd, -1);
-            if (::close(fd) != 0) {
-                ::unlink(Target.c_str());
+        (void)::fchmod(file.Fd, Mode); // permissions are best effort
+    if (!WriteAll(file.Fd, static_cast<const std::uint8_t *>(Data), Size) || (Flush && ::fsync(file.Fd) != 0))
+        throw EWriteError(); // file drops itself
+    return file;
+}
+
+// Gives a complete file its target's place: a new unnamed file takes the
+// target's name in one step; otherwise it takes a temporary name (an unnamed
+// one) and is renamed over the target. So a kill leaves a stray file only
+// between the link and the rename where unnamed files exist, and only while
+// it writes where they do not. EWriteError when that fails; the file is then
+// removed and the target stays as it was.
+void PlaceFile(TPendingFile &File)
+{
+    if (File.Temp.empty()) {
+        if (!File.Replacing && LinkUnnamed(File.Fd, File.Target)) {
+            if (::close(std::exchange(File.Fd, -1)) != 0) {
+                ::unlink(File.Target.c_str());
                 throw EWriteError();
             }
             return;
         }
         // The name is taken: a temporary name, then the rename.
-        ok = false;
-        for (int attempt = 0; attempt < 100 && !ok; ++attempt) {
-            temp = TemporaryName(Target);
-            ok = LinkUnnamed(file.fd, temp);
-            if (!ok && errno != EEXIST)
+        bool linked = false;
+        for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
+            File.Temp = TemporaryName(File.Target);
+            linked = LinkUnnamed(File.Fd, File.Temp);
+            if (!linked && errno != EEXIST)
                 break;
         }
-        if (!ok)
-            temp.clear();
+        if (!linked) {
+            File.Temp.clear();
+            throw EWriteError();
+        }
     }
-    ok = ::close(std::exchange(file.fd, -1)) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), Target.c_str()) == 0;
-    if (!ok) {
-        if (!temp.empty())
-            ::unlink(temp.c_str());
-        throw EWriteError();
-    }
+    if (::close(std::exchange(File.Fd, -1)) != 0 || ::rename(File.Temp.c_str(), File.Target.c_str()) != 0)
+        throw EWriteError(); // the file drops its temporary name
+    File.Temp.clear();
+}
+
+// What a write to FileName replaces and with which permissions.
+struct TReplaced {
+    std::string Target;
+    bool Replacing = false;
+    mode_t Mode = 0666;
+};
+
+TReplaced ReplacedBy(const std::string &FileName)
+{
+    struct stat existing {};
+    TReplaced r;
+    r.Target = ReplacedFile(FileName, existing, r.Replacing);
+    if (r.Replacing)
+        r.Mode = existing.st_mode & 07777;
+    return r;
 }
 
 class TSafeFileWriter final : public TFileWriter {
@@ -250,11 +311,9 @@ void SetUnnamedTemporaryFilesAllowed(bool Allowed) { UnnamedTemporariesAllowed.s
 
 void WriteFileAtomically(const std::string &FileName, const void *Data, std::size_t Size)
 {
-    struct stat existing {};
-    bool replacing = false;
-    const std::string target = ReplacedFile(FileName, existing, replacing);
-    const mode_t mode = replacing ? existing.st_mode & 07777 : 0666;
-    WriteThroughTemporary(target, FileName, Data, Size, mode, replacing, replacing, true);
+    const TReplaced r = ReplacedBy(FileName);
+    TPendingFile file = WriteBeside(r.Target, FileName, Data, Size, r.Mode, r.Replacing, r.Replacing, true);
+    PlaceFile(file);
 }
 
 TFileWriter &SafeFileWriter()
@@ -271,7 +330,8 @@ TExportFileWriter::~TExportFileWriter()
 
 void TExportFileWriter::WriteFile(const std::string &FileName, const void *Data, std::size_t Size)
 {
-    // A free name: written in place, the fewest system calls a file can take.
+    // A free name: written in place, the fewest system calls a file can take
+    // (open, write, close).
     const int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
         const bool written = WriteAll(fd, static_cast<const std::uint8_t *>(Data), Size);
@@ -279,43 +339,17 @@ void TExportFileWriter::WriteFile(const std::string &FileName, const void *Data,
             ::unlink(FileName.c_str());
             throw EWriteError();
         }
-        NoteFolderOf(FileName);
+        NoteFolder(FolderOf(FileName));
         return;
     }
     if (errno != EEXIST)
         throw EFCreateError(FileName);
     // A file of that name (or a link to one): replaced whole, so that a
     // failure leaves it as it was.
-    struct stat existing {};
-    bool replacing = false;
-    const std::string target = ReplacedFile(FileName, existing, replacing);
-    const mode_t mode = replacing ? existing.st_mode & 07777 : 0666;
-    WriteThroughTemporary(target, FileName, Data, Size, mode, replacing, replacing, false);
-    NoteFolderOf(target);
-}
-
-void TExportFileWriter::NoteFolderOf(const std::string &FileName)
-{
-    const std::size_t slash = FileName.rfind('/');
-    const std::string_view folder =
-        slash == std::string::npos ? std::string_view(".") : std::string_view(FileName).substr(0, std::max<std::size_t>(slash, 1));
-    if (!FFolders.empty() && FFolders.back().Path == folder)
-        return;
-    for (const TFolder &known : FFolders)
-        if (known.Path == folder)
-            return;
-    const std::string path(folder);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return; // gone already: nothing there to flush
-    const auto device = static_cast<unsigned long long>(st.st_dev);
-    const bool seen = std::any_of(FFolders.begin(), FFolders.end(), [&](const TFolder &f) { return f.Device == device; });
-    FFolders.push_back({path, device});
-    if (!seen) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0)
-            FFileSystems.push_back(fd);
-    }
+    const TReplaced r = ReplacedBy(FileName);
+    TPendingFile file = WriteBeside(r.Target, FileName, Data, Size, r.Mode, r.Replacing, r.Replacing, false);
+    PlaceFile(file);
+    NoteFolder(FolderOf(r.Target));
 }
 
 void TExportFileWriter::Commit()
@@ -325,4 +359,25 @@ void TExportFileWriter::Commit()
         ok = ::syncfs(fd) == 0 && ok;
     if (!ok)
         throw EWriteError();
+}
+
+void TExportFileWriter::NoteFolder(const std::string &Folder)
+{
+    if (!FFolders.empty() && FFolders.back().Path == Folder)
+        return;
+    for (const TFolder &known : FFolders)
+        if (known.Path == Folder)
+            return;
+    struct stat st {};
+    if (::stat(Folder.c_str(), &st) != 0)
+        return; // gone already: nothing there to flush
+    const auto device = static_cast<unsigned long long>(st.st_dev);
+    const bool seen =
+        std::any_of(FFolders.begin(), FFolders.end(), [&](const TFolder &f) { return f.Device == device; });
+    FFolders.push_back({Folder, device});
+    if (!seen) {
+        const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            FFileSystems.push_back(fd);
+    }
 }

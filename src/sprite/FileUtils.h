@@ -34,6 +34,10 @@ class TFileWriter {
 public:
     virtual ~TFileWriter() = default;
     virtual void WriteFile(const std::string &FileName, const void *Data, std::size_t Size) = 0;
+    void WriteFile(const std::string &FileName, const std::vector<std::uint8_t> &Bytes)
+    {
+        WriteFile(FileName, Bytes.data(), Bytes.size());
+    }
 };
 
 // The writer of single saves: WriteFileAtomically.
@@ -42,10 +46,11 @@ TFileWriter &SafeFileWriter();
 // Writes the many files of one export, none of them flushed on its own: a
 // name that is free is created exclusively and written in place (removed
 // again when its write fails), an existing file is replaced through a
-// temporary file and a rename, as WriteFileAtomically does but without its
-// flush. Commit then makes everything written durable at once, with one
-// flush of each file system written. The failures and what they leave are
-// those of WriteFileAtomically; files written before a failure stay.
+// temporary file (unnamed where the file system allows) and a rename, as
+// WriteFileAtomically does but without its flush. Commit then makes
+// everything written durable at once, with one flush of each file system
+// written. The failures and what they leave are those of
+// WriteFileAtomically; files written before a failure stay.
 class TExportFileWriter final : public TFileWriter {
 public:
     TExportFileWriter() = default;
@@ -53,13 +58,14 @@ public:
     TExportFileWriter &operator=(const TExportFileWriter &) = delete;
     ~TExportFileWriter() override;
 
+    using TFileWriter::WriteFile;
     void WriteFile(const std::string &FileName, const void *Data, std::size_t Size) override;
     // Flushes every file system written to so far; EWriteError when the
     // system reports that data could not be written.
     void Commit();
 
 private:
-    void NoteFolderOf(const std::string &FileName);
+    void NoteFolder(const std::string &Folder);
 
     struct TFolder {
         std::string Path;

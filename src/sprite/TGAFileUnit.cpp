@@ -81,6 +81,5 @@ std::vector<std::uint8_t> EncodeTGA(const TImageArray32 &Pixels)
 
 void SaveAsTGA(const TImageArray32 &Pixels, const std::string &FileName, TFileWriter &Writer)
 {
-    const std::vector<std::uint8_t> bytes = EncodeTGA(Pixels);
-    Writer.WriteFile(FileName, bytes.data(), bytes.size());
+    Writer.WriteFile(FileName, EncodeTGA(Pixels));
 }

@@ -148,7 +148,7 @@ void WriteWith(const TWriterCase &Case, const std::string &Name, const std::vect
         return;
     }
     TExportFileWriter writer;
-    writer.WriteFile(Name, Bytes.data(), Bytes.size());
+    writer.WriteFile(Name, Bytes);
     writer.Commit();
 }
 
@@ -224,8 +224,8 @@ TEST_F(WriterTest, TheExportWriterFlushesOnceForManyFilesAndFolders)
         for (const char *folder : {"pix", "pix/M", "shadow"})
             names.push_back(Path(std::string(folder) + "/G" + std::to_string(f) + ".tga"));
     for (const std::string &name : names)
-        writer.WriteFile(name, name.data(), name.size());
-    writer.WriteFile(names[0], "again", 5);
+        writer.WriteFile(name, Bytes(name));
+    writer.WriteFile(names[0], Bytes("again"));
     writer.Commit();
     EXPECT_EQ(ReadWholeFile(names[0]), Bytes("again"));
     for (std::size_t i = 1; i < names.size(); ++i)
