@@ -36,8 +36,8 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-60s %21s %21s %15s %6s\n", "ratio (median; min)", "subject", "baseline", "ratio",
-                    "aim");
+        std::printf("\n%-60s %23s %23s %15s %6s\n", "ratio", "subject (median, min)", "baseline (median, min)",
+                    "median, min", "aim");
         for (const RatioPair &p : FPairs) {
             auto s = FSeconds.find(p.Subject), b = FSeconds.find(p.Baseline);
             if (s == FSeconds.end() || b == FSeconds.end())
