@@ -200,8 +200,9 @@ int main(int argc, char **argv)
                             ->Unit(benchmark::kMillisecond)
                             ->UseRealTime()
                             ->MinTime(0.1);
-                    pairs.push_back({name[0] + "/min_time:0.100/real_time", name[1] + "/min_time:0.100/real_time", 1.3});
-                    pairs.push_back({name[2] + "/min_time:0.100/real_time", name[1] + "/min_time:0.100/real_time", 0});
+                    const std::string run = "/min_time:0.100/real_time";
+                    pairs.push_back({name[0] + run, name[1] + run, 1.3});
+                    pairs.push_back({name[2] + run, name[1] + run, 0});
                 }
     return bench::RunWithRatios(argc, argv, pairs, {"--benchmark_enable_random_interleaving=true"});
 }

@@ -242,17 +242,23 @@ public:
     // nothing. "Cannot create file <name>", "Stream write error",
     // or "Out of memory" for a picture too large to make.
     void SavePixelsToTGA(const std::string &FileName, TColor BackColor, TFileWriter &Writer = SafeFileWriter()) const;
-    void SaveMaskToTGA(const std::string &FileName, TColor BackColor, TColor MaskColor, TFileWriter &Writer = SafeFileWriter()) const;
-    void SaveMaskedPixelsToTGA(const std::string &FileName, TColor BackColor, TFileWriter &Writer = SafeFileWriter()) const;
-    void SaveShadowToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor, TFileWriter &Writer = SafeFileWriter()) const;
-    void SaveCombinedToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor,
-                           std::uint8_t ShadowMode, TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveMaskToTGA(const std::string &FileName, TColor BackColor, TColor MaskColor,
+                       TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveMaskedPixelsToTGA(const std::string &FileName, TColor BackColor,
+                               TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveShadowToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor,
+                         TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveCombinedToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor, std::uint8_t ShadowMode,
+                           TFileWriter &Writer = SafeFileWriter()) const;
     void SavePixelsToBMP(const std::string &FileName, TColor BackColor, TFileWriter &Writer = SafeFileWriter()) const;
-    void SaveMaskToBMP(const std::string &FileName, TColor BackColor, TColor MaskColor, TFileWriter &Writer = SafeFileWriter()) const;
-    void SaveMaskedPixelsToBMP(const std::string &FileName, TColor BackColor, TFileWriter &Writer = SafeFileWriter()) const;
-    void SaveShadowToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor, TFileWriter &Writer = SafeFileWriter()) const;
-    void SaveCombinedToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor,
-                           std::uint8_t ShadowMode, TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveMaskToBMP(const std::string &FileName, TColor BackColor, TColor MaskColor,
+                       TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveMaskedPixelsToBMP(const std::string &FileName, TColor BackColor,
+                               TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveShadowToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor,
+                         TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveCombinedToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor, std::uint8_t ShadowMode,
+                           TFileWriter &Writer = SafeFileWriter()) const;
 
 private:
     // Calls Draw(words, mode, line) for every present row of the image.

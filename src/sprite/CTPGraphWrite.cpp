@@ -42,7 +42,8 @@ void TCTPGraphic::SavePixelsToTGA(const std::string &FileName, TColor BackColor,
     SaveToTGA(FileName, BackColor, Writer, [&](TImageArray32 &P) { DrawPixelsToArray(0, 0, P); });
 }
 
-void TCTPGraphic::SaveMaskToTGA(const std::string &FileName, TColor BackColor, TColor MaskColor, TFileWriter &Writer) const
+void TCTPGraphic::SaveMaskToTGA(const std::string &FileName, TColor BackColor, TColor MaskColor,
+                                TFileWriter &Writer) const
 {
     SaveToTGA(FileName, BackColor, Writer, [&](TImageArray32 &P) { DrawMaskToArray(0, 0, P, MaskColor); });
 }
@@ -52,7 +53,8 @@ void TCTPGraphic::SaveMaskedPixelsToTGA(const std::string &FileName, TColor Back
     SaveToTGA(FileName, BackColor, Writer, [&](TImageArray32 &P) { DrawMaskedPixelsToArray(0, 0, P); });
 }
 
-void TCTPGraphic::SaveShadowToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor, TFileWriter &Writer) const
+void TCTPGraphic::SaveShadowToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor,
+                                  TFileWriter &Writer) const
 {
     SaveToTGA(FileName, BackColor, Writer, [&](TImageArray32 &P) { DrawShadowToArray(0, 0, P, ShadowColor); });
 }
@@ -60,7 +62,8 @@ void TCTPGraphic::SaveShadowToTGA(const std::string &FileName, TColor BackColor,
 void TCTPGraphic::SaveCombinedToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor,
                                     std::uint8_t ShadowMode, TFileWriter &Writer) const
 {
-    SaveToTGA(FileName, BackColor, Writer, [&](TImageArray32 &P) { DrawCombinedToArray(0, 0, P, ShadowColor, ShadowMode); });
+    SaveToTGA(FileName, BackColor, Writer,
+              [&](TImageArray32 &P) { DrawCombinedToArray(0, 0, P, ShadowColor, ShadowMode); });
 }
 
 void TCTPGraphic::SavePixelsToBMP(const std::string &FileName, TColor BackColor, TFileWriter &Writer) const
@@ -68,7 +71,8 @@ void TCTPGraphic::SavePixelsToBMP(const std::string &FileName, TColor BackColor,
     SaveToBMP(FileName, BackColor, Writer, [&](TDrawSurface &C) { DrawPixels(0, 0, C); });
 }
 
-void TCTPGraphic::SaveMaskToBMP(const std::string &FileName, TColor BackColor, TColor MaskColor, TFileWriter &Writer) const
+void TCTPGraphic::SaveMaskToBMP(const std::string &FileName, TColor BackColor, TColor MaskColor,
+                                TFileWriter &Writer) const
 {
     SaveToBMP(FileName, BackColor, Writer, [&](TDrawSurface &C) { DrawMask(0, 0, C, MaskColor); });
 }
@@ -78,7 +82,8 @@ void TCTPGraphic::SaveMaskedPixelsToBMP(const std::string &FileName, TColor Back
     SaveToBMP(FileName, BackColor, Writer, [&](TDrawSurface &C) { DrawMaskedPixels(0, 0, C); });
 }
 
-void TCTPGraphic::SaveShadowToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor, TFileWriter &Writer) const
+void TCTPGraphic::SaveShadowToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor,
+                                  TFileWriter &Writer) const
 {
     SaveToBMP(FileName, BackColor, Writer, [&](TDrawSurface &C) { DrawDarkenedShadow(0, 0, C, ShadowColor); });
 }
