@@ -1,6 +1,7 @@
 #include "SpriteRoundTrip.h"
 
 #include "CTPSpriteUnit.h"
+#include "SpriteCompare.h"
 
 #include <vector>
 
@@ -52,6 +53,9 @@ std::string CheckLoadSaveReload(const std::uint8_t *Data, std::size_t Size)
     } catch (const Exception &e) {
         return "the saved file does not load: " + e.Message();
     }
+    if (const std::string difference = SpriteDifference(sprite, reloaded);
+        !difference.empty() && !HasUnwritableRowOffset(sprite))
+        return "the saved file reads back differently: " + difference;
     if (reloaded.SaveToBytes() != saved && !HasUnwritableRowOffset(sprite))
         return "the saved file does not save to the same bytes";
     return {};

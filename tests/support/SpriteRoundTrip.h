@@ -1,6 +1,7 @@
 // The property every sprite file must keep, shared by the fuzzer and the
 // replay of its findings: a file that loads and can be saved gives bytes that
-// load again and save to the same bytes.
+// load again, read back to the same blocks, images, rows and steps
+// (SpriteCompare.h), and save to the same bytes.
 #pragma once
 
 #include <cstddef>
