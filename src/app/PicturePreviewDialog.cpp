@@ -1,5 +1,7 @@
 #include "PicturePreviewDialog.h"
 
+#include "FileDialogs.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -11,7 +13,7 @@ TPicturePreviewDialog::TPicturePreviewDialog(QWidget *parent, const QString &cap
     : QFileDialog(parent, caption)
 {
     // The pane needs the widget-based dialog; a native one has no room for it.
-    setOption(QFileDialog::DontUseNativeDialog, true);
+    PrepareFileDialog(*this);
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
 
@@ -44,7 +46,10 @@ void TPicturePreviewDialog::ShowPreview(const QString &Path)
 {
     FPreview = QImage();
     FPictureSize = QSize();
-    if (!Path.isEmpty() && QFileInfo(Path).isFile()) {
+    // Only a regular file with contents can hold a picture; the files of
+    // /proc and the like show a size of 0 and may block a reader.
+    const QFileInfo info(Path);
+    if (!Path.isEmpty() && info.isFile() && info.size() > 0) {
         QImageReader reader(Path);
         reader.setAutoTransform(true);
         const QSize size = reader.size();
