@@ -24,14 +24,16 @@ QStringList FileDialogNameFilters(const QString &Filter)
     QStringList result;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
         // Qt reads the patterns from the last parentheses of an entry, so a
         // description that lists them with semicolons is rewritten too.
         const int open = description.lastIndexOf(QLatin1Char('('));
         if (open >= 0 && description.endsWith(QLatin1Char(')')))
             description = description.left(open).trimmed();
-        result << QStringLiteral("%1 (%2)").arg(description, patterns);
+        result << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return result;
 }

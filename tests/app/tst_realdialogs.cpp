@@ -169,6 +169,7 @@ private slots:
 
     void fileDialogsTellTypesByNameOnly();
     void openDialogTakesATypedName();
+    void allFilesListsNamesWithoutADot();
     void saveDialogAddsTheExtensionAndAsksBeforeReplacing_data();
     void saveDialogAddsTheExtensionAndAsksBeforeReplacing();
     void pictureDialogTakesATypedName();
@@ -477,6 +478,25 @@ void TestRealDialogs::openDialogTakesATypedName()
     QCOMPARE(title, QStringLiteral("Open Sprite File"));
     QCOMPARE(request.FileName, FRoot + "/GU001.spr");
     QCOMPARE(request.FilterIndex, 1);
+}
+
+void TestRealDialogs::allFilesListsNamesWithoutADot()
+{
+    WriteFile(FRoot + "/README", "text");
+    TFileDialogRequest request;
+    request.InitialDir = FRoot;
+    request.Filter = "Civ:CTP/CTP2 SpriteFile (*.spr)|*.spr|All files (*.*)|*.*";
+    request.FilterIndex = 2;
+    QStringList filters;
+    QModelIndex listed;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        filters = dialog->nameFilters();
+        listed = ListEntry(dialog->findChild<QListView *>(QStringLiteral("listView")), "README");
+        dialog->reject();
+    });
+    QVERIFY(!Prompter().ExecuteFileDialog(request));
+    QCOMPARE(filters, (QStringList{"Civ:CTP/CTP2 SpriteFile (*.spr)", "All files (*)"}));
+    QVERIFY(listed.isValid());
 }
 
 void TestRealDialogs::saveDialogAddsTheExtensionAndAsksBeforeReplacing_data()
