@@ -116,8 +116,12 @@ void TOptionsForm::BuildLayout()
     setWindowTitle(QStringLiteral("Options"));
     setObjectName(QStringLiteral("OptionsForm"));
 
+    // The dialog's fixed client area holds twelve rows on the first page:
+    // the pages and the rows are spaced tightly, and every directory row is
+    // an edit's height.
     auto *main = new QVBoxLayout(this);
-    main->setSizeConstraint(QLayout::SetFixedSize);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->setSpacing(6);
     pcOptions = new QTabWidget(this);
     pcOptions->setObjectName(QStringLiteral("pcOptions"));
     main->addWidget(pcOptions);
@@ -142,6 +146,11 @@ void TOptionsForm::BuildLayout()
         button->setDefaultAction(act);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setAutoRaise(true);
+        // The panel is as high as the edit and the button need.
+        const QSize buttonSize = button->minimumSizeHint();
+        const int inner = qMax(edit->minimumSizeHint().height(), buttonSize.height());
+        button->setFixedSize(qMax(inner, buttonSize.width()), inner);
+        frame->setFixedHeight(inner + 2 * (frame->frameWidth() + 1));
         h->addWidget(edit, 1);
         h->addWidget(button);
         l->setBuddy(edit);
@@ -162,6 +171,8 @@ void TOptionsForm::BuildLayout()
     auto *tsDirectories = new QWidget;
     tsDirectories->setObjectName(QStringLiteral("tsDirectories"));
     auto *dirs = new QGridLayout(tsDirectories);
+    dirs->setContentsMargins(6, 4, 6, 4);
+    dirs->setVerticalSpacing(2);
     cbPersistantDirs = makeCheck(QStringLiteral("&Persistent Directories"), "cbPersistantDirs", tsDirectories);
     cbAlwayUseDef = makeCheck(QStringLiteral("&Always use Default Directories"), "cbAlwayUseDef", tsDirectories);
     cbAlwayUseDef->setEnabled(false);
@@ -195,7 +206,7 @@ void TOptionsForm::BuildLayout()
         makeCheck(QStringLiteral("Single-click files in list will &load sprite"), "cbClickLoadsSprite", tsDirectories);
     dirs->addWidget(cbOverWritePrompt, 10, 0, 1, 2);
     dirs->addWidget(cbClickLoadsSprite, 11, 0, 1, 2);
-    dirs->setColumnMinimumWidth(1, 260);
+    dirs->setColumnStretch(1, 1);
     dirs->setRowStretch(12, 1);
     pcOptions->addTab(tsDirectories, QStringLiteral("&Directories"));
 
@@ -203,6 +214,8 @@ void TOptionsForm::BuildLayout()
     auto *tsBackground = new QWidget;
     tsBackground->setObjectName(QStringLiteral("tsBackground"));
     auto *bg = new QGridLayout(tsBackground);
+    bg->setContentsMargins(6, 6, 6, 6);
+    bg->setVerticalSpacing(4);
     bg->addWidget(new QLabel(QStringLiteral("Background Image:"), tsBackground), 0, 0);
     auto *sizeRow = new QHBoxLayout;
     seBGWidth = new TExtSpinEdit(tsBackground);
@@ -285,6 +298,7 @@ void TOptionsForm::BuildLayout()
     auto *tsExportOptions = new QWidget;
     tsExportOptions->setObjectName(QStringLiteral("tsExportOptions"));
     auto *ex = new QVBoxLayout(tsExportOptions);
+    ex->setContentsMargins(6, 6, 6, 6);
     auto *group = new QGroupBox(QStringLiteral(" &Default Export Mode "), tsExportOptions);
     auto *gv = new QVBoxLayout(group);
     FExportModeGroup = new QButtonGroup(this);
@@ -314,6 +328,7 @@ void TOptionsForm::BuildLayout()
     auto *tsAdvanced = new QWidget;
     tsAdvanced->setObjectName(QStringLiteral("tsAdvanced"));
     auto *adv = new QGridLayout(tsAdvanced);
+    adv->setContentsMargins(6, 6, 6, 6);
     lRegisterSpriteFile = new QLabel(tsAdvanced);
     lRegisterSpriteFile->setObjectName(QStringLiteral("lRegisterSpriteFile"));
     lRegisterSpriteFile->setWordWrap(true);
@@ -361,6 +376,7 @@ void TOptionsForm::BuildLayout()
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnHelp);
     main->addLayout(buttons);
+    setFixedSize(441, 363);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
