@@ -654,7 +654,8 @@ void TellUser(const std::string &Text)
 } // namespace
 
 // The registry set for the dialog, or else the desktop's, made for the one
-// command (its end brings the desktop's databases up to date).
+// command (its end brings the desktop's databases up to date). The desktop
+// shows the program with its own icon, in the sizes the program holds.
 template <class F> static void WithRegistry(TClassesRegistry *Set, F &&Action)
 {
     // The routines stay silent about their own failures; so does the command.
@@ -663,7 +664,10 @@ template <class F> static void WithRegistry(TClassesRegistry *Set, F &&Action)
             Action(*Set);
             return;
         }
-        TXdgRegistry desktop;
+        TXdgRegistry::TOptions options;
+        options.ProgramIcons = {QStringLiteral(":/kavrin/icons/kavrin-16.png"),
+                                QStringLiteral(":/kavrin/icons/kavrin-32.png"), QStringLiteral(":/kavrin/kavrin.png")};
+        TXdgRegistry desktop(options);
         Action(desktop);
     } catch (const std::exception &) {
     }

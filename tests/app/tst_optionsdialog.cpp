@@ -721,6 +721,11 @@ void TestOptionsDialog::registerWritesTheDesktopFiles()
             mentionsProgram = true;
     }
     QVERIFY(mentionsProgram);
+    // The desktop shows the program with its icon, in each size it has.
+    for (int size : {16, 32, 48}) {
+        const QImage icon(data + QStringLiteral("/icons/hicolor/%1x%1/apps/kavrin.png").arg(size));
+        QCOMPARE(icon.size(), QSize(size, size));
+    }
 
     FForm->btnUnregister->click();
     QCOMPARE(MessageTexts(*FPrompter).last(), QStringLiteral(".spr has been unregistered."));
