@@ -14,7 +14,11 @@ TFileListBox::TFileListBox(QWidget *parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     FDirectory = QDir::currentPath();
     Fill(FDirectory, QString());
-    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+    // A change of the selection, not of the current row: a mouse click
+    // makes the clicked row current before it selects it, so at the current
+    // row's signal the clicked file is not selected yet and FileName() would
+    // still be empty.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (OnChange)
             Guarded(OnChange);
     });

@@ -118,6 +118,7 @@ private slots:
     void saveThatWouldNotReadBackLeavesTheFile();
     void directoryBookkeeping();
     void fileListOpensOnEnterSpaceAndDoubleClick();
+    void singleClickInFileListOpensWhenSet();
     void specialFilesAreRefusedAtOnce();
 };
 
@@ -500,6 +501,37 @@ void TestOpenSave::fileListOpensOnEnterSpaceAndDoubleClick()
     w->FileListBox->setCurrentRow(1);
     w->FileListBoxDblClick(w->FileListBox);
     QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
+}
+
+void TestOpenSave::singleClickInFileListOpensWhenSet()
+{
+    // Real clicks and keys on the shown list: a click makes the row current
+    // before it selects it, which once left the clicked file unopened.
+    TWindow w;
+    w.Write("one.spr", Unit13(SampleUnit(), DeathFooter()));
+    w.Write("two.SPR", EffectFile(UniFrames(1), std::nullopt));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    TFileListBox *list = w->FileListBox;
+    list->SetDirectory(w.Dir.path());
+    QCOMPARE(list->count(), 2);
+    const auto click = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+
+    w->SetClickLoadsSprite(true);
+    click(1);
+    QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
+    click(0);
+    QCOMPARE(w.AnimCaptions(), QStringList({"Move", "Idle", "Work", "Death"}));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
+
+    w->SetClickLoadsSprite(false);
+    click(0);
+    QCOMPARE(list->FileName(), w.Dir.filePath("one.spr"));
+    QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
+    QVERIFY(w.Prompter.Messages.isEmpty());
 }
 
 void TestOpenSave::specialFilesAreRefusedAtOnce()
