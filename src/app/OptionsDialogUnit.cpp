@@ -2,6 +2,7 @@
 
 #include "AppErrors.h"
 #include "ColorComboBox.h"
+#include "DesktopTools.h"
 #include "LayoutFit.h"
 #include "ExtSpinEdit.h"
 #include "MiscFunc.h"
@@ -657,30 +658,36 @@ void TellUser(const std::string &Text)
 
 } // namespace
 
-// The registry set for the dialog, or else the desktop's, made for the one
-// command (its end brings the desktop's databases up to date). The desktop
-// shows the program with its own icon, in the sizes the program holds.
-template <class F> static void WithRegistry(TClassesRegistry *Set, F &&Action)
+TDesktopTools &TOptionsForm::DesktopTools()
 {
-    // The routines stay silent about their own failures; so does the command.
-    try {
-        if (Set) {
-            Action(*Set);
-            return;
-        }
-        TXdgRegistry::TOptions options;
-        options.ProgramIcons = {QStringLiteral(":/kavrin/icons/kavrin-16.png"),
-                                QStringLiteral(":/kavrin/icons/kavrin-32.png"), QStringLiteral(":/kavrin/kavrin.png")};
-        TXdgRegistry desktop(options);
-        Action(desktop);
-    } catch (const std::exception &) {
+    if (!FDesktopTools)
+        FDesktopTools = std::make_unique<TDesktopTools>(&ShowFailure);
+    return *FDesktopTools;
+}
+
+// The registry set for the dialog, or else the desktop's, made for the one
+// command, whose database tools the dialog's TDesktopTools runs in the
+// background. The desktop shows the program with its own icon, in the sizes
+// the program holds. The routines keep the registry's failures to
+// themselves; any other failure goes on to the command's error box.
+template <class F> static void WithRegistry(TClassesRegistry *Set, TDesktopTools &Tools, F &&Action)
+{
+    if (Set) {
+        Action(*Set);
+        return;
     }
+    TXdgRegistry::TOptions options;
+    options.ProgramIcons = {QStringLiteral(":/kavrin/icons/kavrin-16.png"),
+                            QStringLiteral(":/kavrin/icons/kavrin-32.png"), QStringLiteral(":/kavrin/kavrin.png")};
+    options.RunTool = [&Tools](const QString &Program, const QStringList &Arguments) { Tools.Run(Program, Arguments); };
+    TXdgRegistry desktop(options);
+    Action(desktop);
 }
 
 void TOptionsForm::aRegisterExecute()
 {
     const QString iconSpec = QFileInfo(FExePath).absolutePath() + QStringLiteral("/Sprite.ico");
-    WithRegistry(FRegistry, [&](TClassesRegistry &registry) {
+    WithRegistry(FRegistry, DesktopTools(), [&](TClassesRegistry &registry) {
         RegisterFileType(registry, TellUser, "spr", "CTP.SpriteFile", "CivCTP/CTP2 Sprite-File",
                          FExePath.toStdString(), iconSpec.toStdString());
     });
@@ -688,7 +695,7 @@ void TOptionsForm::aRegisterExecute()
 
 void TOptionsForm::aUnRegisterExecute()
 {
-    WithRegistry(FRegistry, [](TClassesRegistry &registry) {
+    WithRegistry(FRegistry, DesktopTools(), [](TClassesRegistry &registry) {
         UnregisterFileType(registry, TellUser, "spr", "CTP.SpriteFile");
     });
 }

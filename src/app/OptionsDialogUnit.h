@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
@@ -26,6 +27,7 @@ class QTabWidget;
 class QWidget;
 class TClassesRegistry;
 class TColorComboBox;
+class TDesktopTools;
 class TExtSpinEdit;
 class TTilePreview;
 
@@ -70,6 +72,10 @@ public:
     // owned); while none is set, each command writes through a registry of
     // the desktop's own (the XDG folders of the moment).
     void SetRegistry(TClassesRegistry *Registry) { FRegistry = Registry; }
+    // Runs the desktop's database tools after Register and Un Register, in
+    // the background; what is left of their work is done when the dialog
+    // goes.
+    TDesktopTools &DesktopTools();
 
     // Directories.
     QString SpriteDir() const;
@@ -181,6 +187,7 @@ private:
 
     TResetHandler FResetHandler;
     TClassesRegistry *FRegistry = nullptr;
+    std::unique_ptr<TDesktopTools> FDesktopTools;
     QString FProgramDir;
     QString FExePath;
     QString FBGImageFileName;

@@ -361,15 +361,6 @@ TXdgRegistry::TXdgRegistry(TOptions Options) : FOptions(std::move(Options))
         FOptions.RunTool = &TXdgRegistry::RunToolBestEffort;
 }
 
-TXdgRegistry::~TXdgRegistry()
-{
-    try {
-        UpdateDatabases();
-    } catch (...) {
-        // best effort
-    }
-}
-
 QString TXdgRegistry::MimePackagePath(const std::string &ExtKey) const
 {
     const std::string ext = !ExtKey.empty() && ExtKey[0] == '.' ? ExtKey.substr(1) : ExtKey;
@@ -567,7 +558,7 @@ bool TXdgRegistry::RemoveIcons(const QString &Context, const QString &Name)
     return true;
 }
 
-void TXdgRegistry::UpdateDatabases()
+bool TXdgRegistry::Commit()
 {
     if (FMimeChanged) {
         FMimeChanged = false;
@@ -584,6 +575,7 @@ void TXdgRegistry::UpdateDatabases()
         FIconsChanged = false;
         ::utime(QFile::encodeName(FOptions.DataHome + QStringLiteral("/icons/hicolor")).constData(), nullptr);
     }
+    return true;
 }
 
 void TXdgRegistry::RunToolBestEffort(const QString &Program, const QStringList &Arguments)
