@@ -14,10 +14,10 @@ TFileListBox::TFileListBox(QWidget *parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     FDirectory = QDir::currentPath();
     Fill(FDirectory, QString());
-    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
-        if (OnChange)
-            Guarded(OnChange);
-    });
+    connect(this, &QListWidget::currentRowChanged, this, GuardedSlot([this] {
+                if (OnChange)
+                    OnChange();
+            }));
 }
 
 void TFileListBox::Fill(const QString &Dir, const QString &Select)

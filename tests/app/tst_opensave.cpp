@@ -2,6 +2,7 @@
 // fills in, what a file that cannot be read leaves, the edits that reach the
 // saved file, and the directory bookkeeping of the commands.
 #include "AppErrors.h"
+#include "AppTestMain.h"
 #include "CTPSpriteUnit.h"
 #include "FileListBox.h"
 #include "FooterEditUnit.h"
@@ -237,7 +238,7 @@ void TestOpenSave::failedOpenLeavesTheSpriteOnShow()
     QVERIFY(w->FSpriteFile->SaveToBytes() == before);
     // The failed name is the one the save dialog offers next.
     QCOMPARE(w->FFileName, QStringLiteral("<b>bad.spr"));
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    w->aFileSave->trigger();
     QCOMPARE(w.Prompter.FileRequests.last().FileName, QStringLiteral("<b>bad.spr"));
 
     // A file that does not exist is no different.
@@ -348,7 +349,7 @@ void TestOpenSave::editsReachTheSavedFile()
 
     const QString saved = w.Dir.filePath("saved.spr");
     w.Prompter.FileAnswers.enqueue(saved);
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    w->aFileSave->trigger();
     QVERIFY2(w.Prompter.Messages.isEmpty(), qPrintable(w.Prompter.Messages.value(0).Text));
     QCOMPARE(w.Prompter.FileRequests.last().Title, QStringLiteral("Save Sprite File"));
     QCOMPARE(w.Prompter.FileRequests.last().FileName, QStringLiteral("GU001.spr"));
@@ -379,7 +380,7 @@ void TestOpenSave::valuePendingInANumberEditIsSaved()
     w->eAnimDelay->setModified(true);
     const QString saved = w.Dir.filePath("saved.spr");
     w.Prompter.FileAnswers.enqueue(saved);
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    w->aFileSave->trigger();
     QVERIFY(w.Prompter.Messages.isEmpty());
     UnitBlocks expected = blocks;
     expected[0]->seq.delay = 9;
@@ -395,7 +396,7 @@ void TestOpenSave::savingBeforeAnyOpenFails()
     const QString target = w.Dir.filePath("x.spr");
     w.Write("x.spr", Bytes{1, 2, 3});
     w.Prompter.FileAnswers.enqueue(target);
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    w->aFileSave->trigger();
     QCOMPARE(w.Prompter.FileRequests.size(), 1);
     QCOMPARE(w.Prompter.FileRequests[0].FileName, QString());
     QCOMPARE(w.Prompter.FileRequests[0].DefaultExt, QStringLiteral("spr"));
@@ -417,7 +418,7 @@ void TestOpenSave::directoryBookkeeping()
     w->FUseSameDir = false;
     w->FSpriteDir = "/kept";
     w.Prompter.FileAnswers.enqueue(file);
-    w->RunGuarded(&TMainForm::aFileOpenExecute, nullptr);
+    w->aFileOpen->trigger();
     QCOMPARE(w.Prompter.FileRequests[0].Title, QStringLiteral("Open Sprite File"));
     QCOMPARE(w.Prompter.FileRequests[0].InitialDir, QStringLiteral("/kept"));
     QCOMPARE(w->FSpriteDir, QStringLiteral("/kept"));
@@ -427,23 +428,23 @@ void TestOpenSave::directoryBookkeeping()
     w->FAlwaysUseDefaultDirs = false;
     w->FUseSameDir = true;
     w.Prompter.FileAnswers.enqueue(file);
-    w->RunGuarded(&TMainForm::aFileOpenExecute, nullptr);
+    w->aFileOpen->trigger();
     QCOMPARE(w->FSpriteDir, dirA);
     QCOMPARE(w->FileListBox->Directory(), dirA);
     w.Prompter.FileAnswers.enqueue(file);
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    w->aFileSave->trigger();
     QCOMPARE(w->FSpriteDir, dirA + "/");
     QCOMPARE(w->FFileName, QStringLiteral("B.spr"));
 
     // The open-directory command; a cancelled chooser still copies the list
     // directory into the sprite directory.
     w.Prompter.DirectoryAnswers.enqueue(w.Dir.filePath("L"));
-    w->RunGuarded(&TMainForm::aFileOpenDirExecute, nullptr);
+    w->aFileOpenDir->trigger();
     QCOMPARE(w->FFileListDir, w.Dir.filePath("L"));
     QCOMPARE(w->FileListBox->Directory(), w.Dir.filePath("L"));
     QCOMPARE(w->FSpriteDir, w.Dir.filePath("L"));
     w->FSpriteDir = "/elsewhere";
-    w->RunGuarded(&TMainForm::aFileOpenDirExecute, nullptr);
+    w->aFileOpenDir->trigger();
     QCOMPARE(w->FSpriteDir, w.Dir.filePath("L"));
     QVERIFY(w.Prompter.Messages.isEmpty());
 }
@@ -497,7 +498,7 @@ void TestOpenSave::specialFilesAreRefusedAtOnce()
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("FileName"));
 
         prompter.FileAnswers.enqueue(path);
-        form.RunGuarded(&TMainForm::aFileOpenExecute, nullptr);
+        form.aFileOpen->trigger();
         QCOMPARE(prompter.Messages.size(), 2);
         QCOMPARE(prompter.Messages[1].Text, warning);
 
@@ -515,5 +516,5 @@ void TestOpenSave::specialFilesAreRefusedAtOnce()
     QVERIFY(!release.Blocked());
 }
 
-QTEST_MAIN(TestOpenSave)
+KAVRIN_APP_TEST_MAIN(TestOpenSave)
 #include "tst_opensave.moc"
