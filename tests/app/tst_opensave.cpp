@@ -116,6 +116,7 @@ private slots:
     void editsReachTheSavedFile();
     void valuePendingInANumberEditIsSaved();
     void savingBeforeAnyOpenFails();
+    void saveThatWouldNotReadBackLeavesTheFile();
     void directoryBookkeeping();
     void fileListOpensOnEnterSpaceAndDoubleClick();
     void specialFilesAreRefusedAtOnce();
@@ -404,6 +405,29 @@ void TestOpenSave::savingBeforeAnyOpenFails()
     QCOMPARE(w.Prompter.Messages[0].Text, QStringLiteral("Unknown fileformat"));
     QCOMPARE(w.Prompter.Messages[0].Type, TMsgDlgType::mtError);
     QVERIFY(ReadBytes(target) == (Bytes{1, 2, 3}));
+}
+
+void TestOpenSave::saveThatWouldNotReadBackLeavesTheFile()
+{
+    // A damaged Effects block loads with a row beginning at word $FFFF of
+    // its image 2, which no row offset can hold.
+    TWindow w;
+    Block effects = UniFrames(2, 1);
+    effects.records[2] = WrappingRecord(1);
+    const Bytes file = EffectFile(effects, std::nullopt);
+    const QString path = w.Write("EF001.spr", file);
+    w->OpenSpriteFile(path);
+    QVERIFY(w.Prompter.Messages.isEmpty());
+    QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
+
+    w.Prompter.FileAnswers.enqueue(path);
+    w->aFileSave->trigger();
+    QCOMPARE(w.Prompter.FileRequests.last().FileName, QStringLiteral("EF001.spr"));
+    QCOMPARE(w.Prompter.Messages.size(), 1);
+    QCOMPARE(w.Prompter.Messages[0].Text, QStringLiteral("Frame image 2 of the Effects block is too large to be saved"));
+    QCOMPARE(w.Prompter.Messages[0].Type, TMsgDlgType::mtError);
+    QVERIFY(ReadBytes(path) == file);
+    QCOMPARE(QDir(w.Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"EF001.spr"}));
 }
 
 void TestOpenSave::directoryBookkeeping()
