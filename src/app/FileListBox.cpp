@@ -14,7 +14,9 @@ TFileListBox::TFileListBox(QWidget *parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     FDirectory = QDir::currentPath();
     Fill(FDirectory, QString());
-    connect(this, &QListWidget::currentRowChanged, this, GuardedSlot([this] {
+    // The selection, not the current row: a click makes its row current
+    // before it selects it, and only then is the file the selected one.
+    connect(this, &QListWidget::itemSelectionChanged, this, GuardedSlot([this] {
                 if (OnChange)
                     OnChange();
             }));
