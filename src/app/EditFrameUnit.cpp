@@ -222,6 +222,8 @@ void TEditFrameForm::SetFrame(const TCTPGraphic &F)
     try {
         FPicture.SetSize(width, height);
     } catch (const Exception &) {
+        // Silent: such an image is shown as one without image is, as an
+        // empty picture; the dialog only previews the frame.
         FPicture.SetSize(0, 0);
     }
     SizeView();
@@ -280,6 +282,8 @@ void TEditFrameForm::RenderFrame()
                 frame.DrawShadow(0, 0, canvas, shadow, 0);
         }
     } catch (const std::exception &) {
+        // Silent, as every drawing of the preview: the case ends at the
+        // layer that failed and the picture shows what was drawn.
     }
     iSprite->SetPicture(canvas.Image());
 }

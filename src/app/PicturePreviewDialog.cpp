@@ -57,6 +57,8 @@ void TPicturePreviewDialog::ShowPreview(const QString &Path)
         if (!Path.isEmpty())
             data = ReadWholeFile(QFile::encodeName(Path).toStdString());
     } catch (...) {
+        // Silent: a file that cannot be read just has no preview; opening it
+        // reports the failure.
         data.clear();
     }
     if (!data.empty()) {
