@@ -44,7 +44,7 @@ void TMainForm::WireAnimPanelEvents()
 {
     // The grid helper runs these where Qt calls in, inside Guarded().
     FHeadGridCells = new TTableGridCells(sgHeadings, 0, 0);
-    FHeadLogic = std::make_shared<THeadingGridLogic>(*FHeadGridCells, [this](std::uint16_t Frame, std::uint16_t Heading) {
+    FHeadLogic = std::make_unique<THeadingGridLogic>(*FHeadGridCells, [this](std::uint16_t Frame, std::uint16_t Heading) {
         if (!FFillingAnimPanel)
             RenderFrame(Frame, Heading);
     });

@@ -542,7 +542,7 @@ private:
 
     // ---- Animation panel internals (MainAnimPanel.cpp) ----
     class TTableGridCells *FHeadGridCells = nullptr;  // owned by sgHeadings
-    std::shared_ptr<class THeadingGridLogic> FHeadLogic;
+    std::unique_ptr<class THeadingGridLogic> FHeadLogic;
     // The heading grid's logic, working on the block on show.
     THeadingGridLogic &HeadingLogic();
     // Empties the heading grid, the number edits and the type list.
@@ -558,7 +558,7 @@ private:
 
     // ---- Step editing internals (MainSteps.cpp) ----
     class TTableGridCells *FStepGridCells = nullptr;  // owned by sgAnimSequence
-    std::shared_ptr<TStepGridLogic> FStepLogic;
+    std::unique_ptr<TStepGridLogic> FStepLogic;
     // The step grid's logic, working on the block on show.
     TStepGridLogic &StepLogic();
     // Stores the values typed into either grid and not yet stored, as
