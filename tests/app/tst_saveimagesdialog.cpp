@@ -72,11 +72,6 @@ struct TExportWindow {
         Form->FExportMode = 1;
         Form->FImageFileType = 0;
     }
-    ~TExportWindow()
-    {
-        Form.reset();
-        SaveImagesDialog = nullptr;  // owned by the window
-    }
     void Open(const QString &name, const fixture::Bytes &bytes)
     {
         QFile f(Dir.filePath(name));
