@@ -345,7 +345,8 @@ void TOptionsForm::BuildLayout()
         auto *button = new QPushButton(action->text(), tsAdvanced);
         button->setObjectName(QString::fromLatin1(name));
         QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+        QObject::connect(action, &QAction::changed, button,
+                         GuardedSlot([button, action] { button->setEnabled(action->isEnabled()); }));
         return button;
     };
     btnRegisterSPR = actionButton(aRegister, "btnRegisterSPR");
@@ -387,7 +388,7 @@ void TOptionsForm::BuildLayout()
         connect(box, &QCheckBox::toggled, this, GuardedSlot(this, &TOptionsForm::ApplyEnablingRules));
     connect(cbRelativePaths, &QCheckBox::clicked, this, GuardedSlot(this, &TOptionsForm::SetRelativePaths));
     auto chooser = [this](QAction *action, void (TOptionsForm::*select)(QLineEdit *), QLineEdit *edit) {
-        connect(action, &QAction::triggered, this, [this, select, edit] { Guarded([&] { (this->*select)(edit); }); });
+        connect(action, &QAction::triggered, this, GuardedSlot([this, select, edit] { (this->*select)(edit); }));
     };
     chooser(aSelectSpriteDir, &TOptionsForm::SelectDirectory, eSpriteDir);
     chooser(aSelectSrcDir, &TOptionsForm::SelectDirectory, eScriptDir);
@@ -574,13 +575,9 @@ void TOptionsForm::SetBGImageFileName(const QString &Name)
         FPicture = QImage();
         return;
     }
-    try {
-        FPicture = TBackgroundStrip::LoadBitmap(path);
-    } catch (const Exception &e) {
-        FPicture = QImage();
-        ShowMessageBox(Std(e.Message()), TMsgDlgType::mtError);
+    // A picture that cannot be read is reported, and ends this step only.
+    if (!Guarded([&] { FPicture = TBackgroundStrip::LoadBitmap(path); }, [&] { FPicture = QImage(); }))
         return;
-    }
     RecutPreview();
 }
 
@@ -614,14 +611,16 @@ void TOptionsForm::TileSizeChanged()
 void TOptionsForm::RecutPreview()
 {
     FStrip.SetTileSize(seBGWidth->Value(), seBGHeight->Value());
+    // The grid shows what could be cut before a failure is reported.
+    std::exception_ptr failure;
     try {
         FStrip.Cut(FPicture);
-    } catch (const Exception &e) {
-        UpdatePreviewGrid();
-        ShowMessageBox(Std(e.Message()), TMsgDlgType::mtError);
-        return;
+    } catch (...) {
+        failure = std::current_exception();
     }
     UpdatePreviewGrid();
+    if (failure)
+        HandleFailure(failure);
 }
 
 QImage TOptionsForm::PreviewTile(int Index) const
@@ -705,12 +704,8 @@ void TOptionsForm::aResetExecute()
     if (!FResetHandler)
         return;
     TOptionsResetValues values;
-    try {
-        values = FResetHandler();
-    } catch (const Exception &e) {
-        ShowMessageBox(Std(e.Message()), TMsgDlgType::mtError);
+    if (!Guarded([&] { values = FResetHandler(); }))
         return;
-    }
     LoadDefaults(values);
 }
 

@@ -4,6 +4,7 @@
 // in-memory registry). Also the picture chooser's preview pane.
 #include "OptionsDialogUnit.h"
 
+#include "AppTestMain.h"
 #include "ColorComboBox.h"
 #include "DesktopTools.h"
 #include "ExtSpinEdit.h"
@@ -995,5 +996,5 @@ void TestOptionsDialog::failedApplyStepIsReportedAndTheRestRuns()
     QCOMPARE(w.FBGImageFileName, QStringLiteral("/media/absent/strip.bmp"));
 }
 
-QTEST_MAIN(TestOptionsDialog)
+KAVRIN_APP_TEST_MAIN(TestOptionsDialog)
 #include "tst_optionsdialog.moc"
