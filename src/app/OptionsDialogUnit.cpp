@@ -660,7 +660,7 @@ void TellUser(const std::string &Text)
 TDesktopTools &TOptionsForm::DesktopTools()
 {
     if (!FDesktopTools)
-        FDesktopTools = std::make_unique<TDesktopTools>(&ShowFailure);
+        FDesktopTools = std::make_unique<TDesktopTools>();
     return *FDesktopTools;
 }
 

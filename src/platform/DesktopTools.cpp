@@ -1,41 +1,25 @@
 #include "DesktopTools.h"
 
+#include "Guarded.h"
+
 #include <QProcess>
 #include <QScopeGuard>
-#include <QtGlobal>
 
 #include <algorithm>
 #include <utility>
 
-TDesktopTools::TDesktopTools(TFailureHandler OnFailure, QObject *Parent)
-    : QObject(Parent), FOnFailure(std::move(OnFailure))
+TDesktopTools::TDesktopTools(QObject *Parent) : QObject(Parent)
 {
     FBound.setSingleShot(true);
-    connect(&FBound, &QTimer::timeout, this, [this] {
-        Handling([&] {
-            if (FWorking)
-                FWorking->kill(); // its end comes as for any other run
-        });
-    });
+    connect(&FBound, &QTimer::timeout, this, GuardedSlot([this] {
+                if (FWorking)
+                    FWorking->kill(); // its end comes as for any other run
+            }));
 }
 
 TDesktopTools::~TDesktopTools()
 {
-    Handling([&] { Finish(); });
-}
-
-// Runs Action where Qt called this object (or in its destructor), where no
-// failure may leave: a failure goes to the owner's handler.
-template <class F> void TDesktopTools::Handling(F &&Action) noexcept
-{
-    try {
-        std::forward<F>(Action)();
-    } catch (...) {
-        if (FOnFailure)
-            FOnFailure(std::current_exception());
-        else
-            qWarning("The desktop's tools: a failure with no handler to take it");
-    }
+    Guarded([&] { Finish(); });
 }
 
 void TDesktopTools::Run(const QString &Program, const QStringList &Arguments)
@@ -57,11 +41,11 @@ void TDesktopTools::StartNext()
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    connect(process, &QProcess::finished, this, [this, process] { Handling([&] { Ended(process); }); });
-    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError Error) {
-        if (Error == QProcess::FailedToStart) // a tool that is not installed, say: no end will come
-            Handling([&] { Ended(process); });
-    });
+    connect(process, &QProcess::finished, this, GuardedSlot([this, process] { Ended(process); }));
+    connect(process, &QProcess::errorOccurred, this, GuardedSlot([this, process](QProcess::ProcessError Error) {
+                if (Error == QProcess::FailedToStart) // a tool that is not installed, say: no end will come
+                    Ended(process);
+            }));
     // Working before it starts: a start that fails at once ends it at once.
     FWorking = process;
     FDeadline = QDeadlineTimer(FRunTimeout);

@@ -31,23 +31,18 @@
 #include <QTimer>
 
 #include <deque>
-#include <exception>
-#include <functional>
 
 class QProcess;
 
 class TDesktopTools : public QObject {
     Q_OBJECT
 public:
-    // Receives a failure of this object's own work while it handles a run's
-    // end or its time bound (called from the event loop, where nothing may
-    // be thrown); the program shows it in its error box.
-    using TFailureHandler = std::function<void(std::exception_ptr)>;
-
     // The time a run may take from its start, in milliseconds.
     static constexpr int DefaultRunTimeout = 35000;
 
-    explicit TDesktopTools(TFailureHandler OnFailure, QObject *Parent = nullptr);
+    // A failure of this object's own work where Qt calls it (a run's end,
+    // its time bound) goes to the error handler of Guarded.h.
+    explicit TDesktopTools(QObject *Parent = nullptr);
     ~TDesktopTools() override;
     TDesktopTools(const TDesktopTools &) = delete;
     TDesktopTools &operator=(const TDesktopTools &) = delete;
@@ -75,9 +70,7 @@ private:
 
     void StartNext();
     void Ended(QProcess *Process);
-    template <class F> void Handling(F &&Action) noexcept;
 
-    TFailureHandler FOnFailure;
     std::deque<TRun> FWaiting;
     QProcess *FWorking = nullptr;
     TRun FWorkingRun;

@@ -4,6 +4,7 @@
 // are small scripts that write to a log and wait for a release file, so
 // that a runner that waited for them would be seen waiting.
 #include "DesktopTools.h"
+#include "Guarded.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -19,7 +20,8 @@ class TestDesktopTools : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
-    QStringList FFailures;
+    // Failures that reached the error handler; there should be none.
+    static inline int FFailures = 0;
 
     QString Log() const { return FDir->filePath("log"); }
     QString Release() const { return FDir->filePath("release"); }
@@ -57,27 +59,25 @@ private:
     }
     // Never ends by itself.
     QString HungTool() { return Script("hung-tool", QStringLiteral("exec sleep 30")); }
-    TDesktopTools::TFailureHandler Failures()
-    {
-        return [this](std::exception_ptr) { FFailures << QStringLiteral("failure"); };
-    }
 
 private slots:
     void init()
     {
         FDir = std::make_unique<QTemporaryDir>();
         QVERIFY(FDir->isValid());
-        FFailures.clear();
+        FFailures = 0;
+        SetErrorHandler([](std::exception_ptr) { ++FFailures; });
     }
     void cleanup()
     {
-        QVERIFY(FFailures.isEmpty());
+        SetErrorHandler(nullptr);
+        QCOMPARE(FFailures, 0);
         FDir.reset();
     }
 
     void runsOneAtATimeWhileTheEventLoopTurns()
     {
-        TDesktopTools tools(Failures());
+        TDesktopTools tools;
         QSignalSpy idle(&tools, &TDesktopTools::Idle);
         const QString tool = WaitingTool();
         // Both calls return while the first tool waits for its release: had
@@ -105,7 +105,7 @@ private slots:
     // it works, it is made again after it.
     void aRunAskedForAgainIsMadeOnceMore()
     {
-        TDesktopTools tools(Failures());
+        TDesktopTools tools;
         const QString tool = WaitingTool();
         tools.Run(tool, {"a"});
         QTRY_COMPARE(Logged(), QStringList{"start a"});
@@ -118,7 +118,7 @@ private slots:
 
     void aMissingOrHungToolIsPassedOver()
     {
-        TDesktopTools tools(Failures());
+        TDesktopTools tools;
         tools.SetRunTimeout(1000);
         ReleaseTheTools();
         tools.Run(FDir->filePath("no-such-tool"), {"missing"});
@@ -133,7 +133,7 @@ private slots:
     // tool is cut off at its time bound.
     void goingDoesTheWorkLeft()
     {
-        auto tools = std::make_unique<TDesktopTools>(Failures());
+        auto tools = std::make_unique<TDesktopTools>();
         const QString slow = Script("slow-tool", QStringLiteral("sleep 0.3"));
         tools->Run(slow, {"a"});
         tools->Run(slow, {"b"});
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(Logged(), (QStringList{"start a", "end a", "start b", "end b"}));
 
         QFile::remove(Log());
-        tools = std::make_unique<TDesktopTools>(Failures());
+        tools = std::make_unique<TDesktopTools>();
         tools->SetRunTimeout(1000);
         tools->Run(HungTool(), {"hung"});
         tools->Run(slow, {"c"});
