@@ -84,7 +84,7 @@ bool WriteWholeFile(const QString &Path, const QByteArray &Bytes)
         WriteFileAtomically(QFile::encodeName(Path).toStdString(), Bytes.constData(),
                             static_cast<std::size_t>(Bytes.size()));
     } catch (const Exception &) {
-        return false;
+        return false; // the operation fails; the registration says nothing of it
     }
     return true;
 }
@@ -230,7 +230,7 @@ struct TMimeApps {
         try {
             bytes = ReadWholeFile(QFile::encodeName(Path).toStdString());
         } catch (...) {
-            Ok = false;
+            Ok = false; // the operation fails; the registration says nothing of it
             return apps;
         }
         const QString text = QString::fromUtf8(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
