@@ -36,8 +36,9 @@ std::size_t TExportPlan::Execute(TCTPSpriteFile &Sprite) const
         const TExportColors &c = file.Colors;
         switch (file.Element) {
         case TExportElement::Combined:
-            targa ? image->SaveCombinedToTGA(file.FileName, c.Back, c.Second, c.ShadowMode)
-                  : image->SaveCombinedToBMP(file.FileName, c.Back, c.Second, c.ShadowMode);
+            // Shadow mode 0: the solid shadow colour.
+            targa ? image->SaveCombinedToTGA(file.FileName, c.Back, c.Second, 0)
+                  : image->SaveCombinedToBMP(file.FileName, c.Back, c.Second, 0);
             break;
         case TExportElement::MaskedPixels:
             targa ? image->SaveMaskedPixelsToTGA(file.FileName, c.Back)

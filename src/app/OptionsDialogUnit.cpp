@@ -673,40 +673,85 @@ void TOptionsForm::aResetExecute()
 {
     if (!FResetHandler)
         return;
-    TOptionsResetValues values;
+    TSettings window;
     try {
-        values = FResetHandler();
+        window = FResetHandler();
     } catch (const Exception &e) {
         ShowMessageBox(Std(e.Message()), TMsgDlgType::mtError);
         return;
     }
-    LoadDefaults(values);
+    LoadDefaults(window);
 }
 
-void TOptionsForm::LoadDefaults(const TOptionsResetValues &Values)
+void TOptionsForm::LoadDefaults(const TSettings &Window)
 {
-    SetSpriteDir(FProgramDir);
-    SetScriptDir(FProgramDir);
-    SetImageDir(FProgramDir);
-    SetPixImageDir(FProgramDir);
-    SetMaskImageDir(FProgramDir);
-    SetShadowImageDir(FProgramDir);
-    SetFileListDir(FProgramDir);
-    SetPersistentDirs(false);
-    SetUseSameDir(true);
-    SetAlwaysUseDefaultDirs(false);
-    SetDiverseImageDirs(false);
-    SetOverwritePrompt(Values.OverwritePrompt);
-    SetClickLoadsSprite(Values.ClickLoadsSprite);
-    SetCustomBGColor(Values.CustomBGColor);
-    SetCustomSHColor(Values.CustomSHColor);
-    SetBGColor(Values.BGColor);
-    SetSHColor(Values.SHColor);
-    // The tile size first, so that the picture is cut at the size shown.
-    SetBGImageWidth(Values.BGImageWidth);
-    SetBGImageHeight(Values.BGImageHeight);
-    SetBGImageFileName(Values.BGImageFileName);
-    SetShadowMode(Values.ShadowMode);
-    SetExportMode(Values.ExportMode);
-    SetRelativePaths(false);
+    TSettings shown = Window;
+    shown.Directories = DefaultSettings<TDirectorySettings>({FProgramDir, {}});
+    // The overwrite prompt is a directory setting that the reset does not
+    // read again: the window's stays.
+    shown.Directories.FOverwritePrompt = Window.Directories.FOverwritePrompt;
+    SetSettings(shown);
+}
+
+// ---- Exchange with the main window ----
+
+void TOptionsForm::SetSettings(const TSettings &Settings)
+{
+    const TDirectorySettings &dirs = Settings.Directories;
+    const TPreferenceSettings &prefs = Settings.Preferences;
+    const TColorSettings &colors = Settings.Colors;
+    SetSpriteDir(dirs.FSpriteDir);
+    SetScriptDir(dirs.FScriptDir);
+    SetImageDir(dirs.FImageDir);
+    SetPixImageDir(dirs.PixDir());
+    SetMaskImageDir(dirs.MaskDir());
+    SetShadowImageDir(dirs.ShadowDir());
+    SetDiverseImageDirs(dirs.FDiverseImageDirs);
+    SetFileListDir(dirs.FFileListDir);
+    SetPersistentDirs(dirs.FPersistentDirs);
+    SetAlwaysUseDefaultDirs(dirs.FAlwaysUseDefaultDirs);
+    SetUseSameDir(dirs.FUseSameDir);
+    SetOverwritePrompt(dirs.FOverwritePrompt);
+    SetClickLoadsSprite(prefs.FClickLoadsSprite);
+    SetCustomBGColor(colors.FCustomBGColor);
+    SetCustomSHColor(colors.FCustomSHColor);
+    SetBGColor(colors.FBGColor);
+    SetSHColor(colors.FSHColor);
+    SetBGImageWidth(prefs.FBGImageWidth);
+    SetBGImageHeight(prefs.FBGImageHeight);
+    SetBGImageFileName(prefs.FBGImageFileName);
+    SetShadowMode(prefs.FShadowMode);
+    SetExportMode(prefs.FExportMode);
+    SetRelativePaths(prefs.FRelativePaths);
+}
+
+void TOptionsForm::GetSettings(TSettings &Settings) const
+{
+    TDirectorySettings &dirs = Settings.Directories;
+    TPreferenceSettings &prefs = Settings.Preferences;
+    TColorSettings &colors = Settings.Colors;
+    dirs.FSpriteDir = SpriteDir();
+    dirs.FScriptDir = ScriptDir();
+    dirs.FImageDir = ImageDir();
+    dirs.FFileListDir = FileListDir();
+    // The layer directories in full, also while they are not diverse.
+    dirs.FPixImageDir = PixImageDir();
+    dirs.FMaskImageDir = MaskImageDir();
+    dirs.FShadowImageDir = ShadowImageDir();
+    dirs.FDiverseImageDirs = DiverseImageDirs();
+    dirs.FPersistentDirs = PersistentDirs();
+    dirs.FUseSameDir = UseSameDir();
+    dirs.FAlwaysUseDefaultDirs = AlwaysUseDefaultDirs();
+    dirs.FOverwritePrompt = OverwritePrompt();
+    prefs.FClickLoadsSprite = ClickLoadsSprite();
+    colors.FCustomBGColor = CustomBGColor();
+    colors.FCustomSHColor = CustomSHColor();
+    colors.FBGColor = BGColor();
+    colors.FSHColor = SHColor();
+    prefs.FShadowMode = ShadowMode();
+    prefs.FBGImageFileName = BGImageFileName();
+    prefs.FBGImageWidth = BGImageWidth();
+    prefs.FBGImageHeight = BGImageHeight();
+    prefs.FExportMode = ExportMode();
+    prefs.FRelativePaths = RelativePaths();
 }

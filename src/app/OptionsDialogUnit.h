@@ -6,6 +6,7 @@
 #pragma once
 
 #include "BackgroundStrip.h"
+#include "SettingsModel.h"
 
 #include <QDialog>
 #include <QImage>
@@ -29,22 +30,6 @@ class TColorComboBox;
 class TExtSpinEdit;
 class TTilePreview;
 
-// The main window's values that the reset shows in the dialog once the
-// settings other than the directories have been read again.
-struct TOptionsResetValues {
-    bool OverwritePrompt = true;
-    bool ClickLoadsSprite = false;
-    quint32 CustomBGColor = 0;
-    quint32 CustomSHColor = 0x808080;
-    quint32 BGColor = 0xFF00FF;
-    quint32 SHColor = 0;
-    QString BGImageFileName;
-    int BGImageWidth = TBackgroundStrip::DefaultTileWidth;
-    int BGImageHeight = TBackgroundStrip::DefaultTileHeight;
-    quint8 ShadowMode = 0;
-    quint8 ExportMode = 1;
-};
-
 class TOptionsForm : public QDialog {
     Q_OBJECT
 public:
@@ -53,9 +38,9 @@ public:
 
     // The reset's reach into the main window: erase the settings sections,
     // make the window read its settings (all but the directories) again, and
-    // return the values the dialog then shows. A failure (an exception) is
-    // shown in an error box and ends the reset.
-    using TResetHandler = std::function<TOptionsResetValues()>;
+    // return the window's settings then. A failure (an exception) is shown in
+    // an error box and ends the reset.
+    using TResetHandler = std::function<TSettings()>;
     void SetResetHandler(TResetHandler Handler) { FResetHandler = std::move(Handler); }
 
     // The program's folder (no trailing separator): the base of picture names
@@ -70,6 +55,20 @@ public:
     // owned); while none is set, each command writes through a registry of
     // the desktop's own (the XDG folders of the moment).
     void SetRegistry(TClassesRegistry *Registry) { FRegistry = Registry; }
+
+    // Fills the dialog with the settings it carries: the directories, the
+    // single-click option, the window's colours, the background picture, the
+    // shadow mode, the default export mode and the relative-paths switch (in
+    // that order: the layer directories are formed against the image
+    // directory, the custom colours come before the colours, the tile size
+    // before the picture, and the relative-paths switch re-forms the layer
+    // directories last). Each layer directory shown is the one its files go
+    // to: its own while the directories are diverse, else the image
+    // directory.
+    void SetSettings(const TSettings &Settings);
+    // Hands back what the dialog shows into the settings it carries; the
+    // others stay as they are.
+    void GetSettings(TSettings &Settings) const;
 
     // Directories.
     QString SpriteDir() const;
@@ -134,9 +133,10 @@ public:
     const TBackgroundStrip &PreviewStrip() const { return FStrip; }
     QImage PreviewTile(int Index) const;
 
-    // Fills the dialog after a reset with the program folder, the default
-    // directory options and Values.
-    void LoadDefaults(const TOptionsResetValues &Values);
+    // Fills the dialog after a reset: the default directory settings (every
+    // directory the program folder) with the window's overwrite prompt, and
+    // the window's other settings.
+    void LoadDefaults(const TSettings &Window);
 
     // Controls, for the main window and for tests.
     QTabWidget *pcOptions = nullptr;

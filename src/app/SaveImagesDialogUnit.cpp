@@ -414,6 +414,78 @@ void TSaveImagesDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+// ---- Exchange with the export command ----
+
+void TSaveImagesDialog::SetSettings(const TSettings &Settings)
+{
+    const TFileNameMaskSettings &names = Settings.FileNameMask;
+    const TDirectorySettings &dirs = Settings.Directories;
+    const TPreferenceSettings &prefs = Settings.Preferences;
+    const TColorSettings &colors = Settings.Colors;
+    const TDerivedSpriteName derived = DeriveSpriteName(FSpriteFileName.toStdString());
+    SetAnimTypes(names.FAnimTypes);
+    SetElementTypes(names.FElementTypes);
+    SetHeadings(names.FHeadings);
+    SetMask(names.FMask);
+    SetSpriteType(names.FSpriteType.isEmpty() ? QString::fromStdString(derived.SpriteType) : names.FSpriteType);
+    SetSpriteNumber(names.FSpriteNumber.isEmpty() ? QString::fromStdString(derived.SpriteNumber)
+                                                  : names.FSpriteNumber);
+    SetExportMode(prefs.FExportMode);
+    SetDiverseImageDirs(dirs.FDiverseImageDirs);
+    SetOverwritePrompt(dirs.FOverwritePrompt);
+    SetImageDir(dirs.FImageDir);
+    SetPixImageDir(dirs.FPixImageDir);
+    SetMaskImageDir(dirs.FMaskImageDir);
+    SetShadowImageDir(dirs.FShadowImageDir);
+    SetRelativePaths(prefs.FRelativePaths);
+    SetAutoCreateDirs(prefs.FAutoCreateDirs);
+    SetUseDefaultMask(prefs.FUseDefaultMask);
+    SetPixImgBGColor(colors.FBGColor);
+    SetPixImgSHColor(colors.FSHColor);
+    SetShImgBGColor(colors.FShImgBGColor);
+    SetShImgSHColor(colors.FShImgSHColor);
+    SetMaskImgBGColor(colors.FMaskImgBGColor);
+    SetMaskImgMskColor(colors.FMaskImgMskColor);
+    SetDiverseColors(colors.FDiverseColors);
+    SetImageFileType(names.FImageFileType);
+}
+
+void TSaveImagesDialog::GetSettings(TSettings &Settings) const
+{
+    TFileNameMaskSettings &names = Settings.FileNameMask;
+    TDirectorySettings &dirs = Settings.Directories;
+    TPreferenceSettings &prefs = Settings.Preferences;
+    TColorSettings &colors = Settings.Colors;
+    const TDerivedSpriteName derived = DeriveSpriteName(FSpriteFileName.toStdString());
+    names.FAnimTypes = AnimTypes();
+    names.FElementTypes = ElementTypes();
+    names.FHeadings = Headings();
+    names.FMask = Mask();
+    const QString spriteType = SpriteType();
+    const QString spriteNumber = SpriteNumber();
+    names.FSpriteType = spriteType == QString::fromStdString(derived.SpriteType) ? QString() : spriteType;
+    names.FSpriteNumber = spriteNumber == QString::fromStdString(derived.SpriteNumber) ? QString() : spriteNumber;
+    prefs.FExportMode = ExportMode();
+    dirs.FDiverseImageDirs = DiverseImageDirs();
+    dirs.FOverwritePrompt = OverwritePrompt();
+    dirs.FImageDir = ImageDir();
+    // The layer directories in full, joined to the image directory.
+    dirs.FPixImageDir = PixImageDir();
+    dirs.FMaskImageDir = MaskImageDir();
+    dirs.FShadowImageDir = ShadowImageDir();
+    prefs.FRelativePaths = RelativePaths();
+    prefs.FAutoCreateDirs = AutoCreateDirs();
+    prefs.FUseDefaultMask = UseDefaultMask();
+    colors.FBGColor = PixImgBGColor();
+    colors.FSHColor = PixImgSHColor();
+    colors.FShImgBGColor = ShImgBGColor();
+    colors.FShImgSHColor = ShImgSHColor();
+    colors.FMaskImgBGColor = MaskImgBGColor();
+    colors.FMaskImgMskColor = MaskImgMskColor();
+    colors.FDiverseColors = DiverseColors();
+    names.FImageFileType = ImageFileType();
+}
+
 // ---- Properties ----
 
 QString TSaveImagesDialog::Mask() const { return eMask->text(); }

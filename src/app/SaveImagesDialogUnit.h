@@ -5,6 +5,8 @@
 // dialog itself writes nothing and keeps no setting of its own.
 #pragma once
 
+#include "SettingsModel.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -30,6 +32,17 @@ class TSaveImagesDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TSaveImagesDialog(QWidget *parent = nullptr);
+
+    // Fills the dialog with the export settings, in the order the export
+    // command has always filled it (the layer directories after the image
+    // directory, the relative-paths switch after them). A sprite type or
+    // number that is not set shows the one derived from SpriteFileName
+    // (set that first).
+    void SetSettings(const TSettings &Settings);
+    // Hands back what the dialog shows into the export settings; the others
+    // stay as they are. The derived sprite type or number is handed back as
+    // not set, so that a type or number stored before does not come back.
+    void GetSettings(TSettings &Settings) const;
 
     // ---- Properties ----
     QString Mask() const;
