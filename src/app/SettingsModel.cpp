@@ -13,9 +13,12 @@ namespace {
 using TDefault = TSettingDefault;
 using TDeleted = TSettingDeleted;
 
+// The tables, rows in reading order. Columns: key, member, place when
+// written; where they are not the usual ones, the default (and the member it
+// comes from) and the deletion rule (and the members it compares with).
+
 using D = TDirectorySettings;
 const TSettingKey<D> DirectoryKeys[] = {
-    // key                     member                      written  default
     {"SpriteDir",              &D::FSpriteDir,             0,  TDefault::ProgramDir},
     {"SrciptDir",              &D::FScriptDir,             2,  TDefault::ProgramDir},
     {"ImageDir",               &D::FImageDir,              3,  TDefault::ProgramDir},
@@ -30,6 +33,7 @@ const TSettingKey<D> DirectoryKeys[] = {
     {"ShadowImageDir",         &D::FShadowImageDir,        6,  TDefault::Member, &D::FImageDir},
     {"DiversImageDirectories", &D::FDiverseImageDirs,      11},
 };
+const TSettingsSection<D> DirectorySection{"Directories", DirectoryKeys};
 
 using W = TWindowSettings;
 const TSettingKey<W> WindowKeys[] = {
@@ -46,6 +50,7 @@ const TSettingKey<W> WindowKeys[] = {
     {"ShowSpriteFrames", &W::ShowSpriteFrames, 11},
     {"ZoomFactor",       &W::Zoom,             9},
 };
+const TSettingsSection<W> WindowSection{"MainWindow", WindowKeys};
 
 using P = TPreferenceSettings;
 const TSettingKey<P> PreferenceKeys[] = {
@@ -59,6 +64,7 @@ const TSettingKey<P> PreferenceKeys[] = {
     {"AutoCreateDirs",    &P::FAutoCreateDirs,   7},
     {"UseDefaultMask",    &P::FUseDefaultMask,   8},
 };
+const TSettingsSection<P> PreferenceSection{"Preferences", PreferenceKeys};
 
 using C = TColorSettings;
 const TSettingKey<C> ColorKeys[] = {
@@ -72,6 +78,7 @@ const TSettingKey<C> ColorKeys[] = {
     {"MaskImgMaskColor", &C::FMaskImgMskColor, 7},
     {"DiversColors",     &C::FDiverseColors,   8},
 };
+const TSettingsSection<C> ColorSection{"Colors", ColorKeys};
 
 using M = TFileNameMaskSettings;
 const TSettingKey<M> FileNameMaskKeys[] = {
@@ -83,6 +90,7 @@ const TSettingKey<M> FileNameMaskKeys[] = {
     {"Heddings",      &M::FHeadings,      5},
     {"ImageFileType", &M::FImageFileType, 6},
 };
+const TSettingsSection<M> FileNameMaskSection{"FileNameMask", FileNameMaskKeys};
 
 // The value a missing key of Row reads as, S holding the keys read before it.
 template <class S, class T>
@@ -140,35 +148,11 @@ template <class S, class F> S Resolve(const TSettingsContext &Context, F &&Value
 
 } // namespace
 
-template <> const TSettingsSection<D> &SettingsSection<D>()
-{
-    static const TSettingsSection<D> section{"Directories", DirectoryKeys};
-    return section;
-}
-
-template <> const TSettingsSection<W> &SettingsSection<W>()
-{
-    static const TSettingsSection<W> section{"MainWindow", WindowKeys};
-    return section;
-}
-
-template <> const TSettingsSection<P> &SettingsSection<P>()
-{
-    static const TSettingsSection<P> section{"Preferences", PreferenceKeys};
-    return section;
-}
-
-template <> const TSettingsSection<C> &SettingsSection<C>()
-{
-    static const TSettingsSection<C> section{"Colors", ColorKeys};
-    return section;
-}
-
-template <> const TSettingsSection<M> &SettingsSection<M>()
-{
-    static const TSettingsSection<M> section{"FileNameMask", FileNameMaskKeys};
-    return section;
-}
+template <> const TSettingsSection<D> &SettingsSection<D>() { return DirectorySection; }
+template <> const TSettingsSection<W> &SettingsSection<W>() { return WindowSection; }
+template <> const TSettingsSection<P> &SettingsSection<P>() { return PreferenceSection; }
+template <> const TSettingsSection<C> &SettingsSection<C>() { return ColorSection; }
+template <> const TSettingsSection<M> &SettingsSection<M>() { return FileNameMaskSection; }
 
 template <class S> S DefaultSettings(const TSettingsContext &Context)
 {
