@@ -1,5 +1,6 @@
 #include "AppErrors.h"
 
+#include "ControlErrors.h"
 #include "Prompter.h"
 #include "SysUtils.h"
 
@@ -26,23 +27,37 @@ void ShowErrorBox(const QString &Message)
     ShowMessageBox(Message, TMsgDlgType::mtError, mbOK);
 }
 
-void ShowCurrentException() noexcept
+void ShowFailure(std::exception_ptr Failure) noexcept
 {
     try {
-        ShowErrorBox(ExceptionMessage(std::current_exception()));
+        ShowErrorBox(ExceptionMessage(Failure));
     } catch (...) {
         // Showing the box failed as well (no memory left for it): there is
         // nothing more we can report.
     }
 }
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+void ShowCurrentException() noexcept
+{
+    ShowFailure(std::current_exception());
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    SetControlErrorHandler(&ShowFailure);
+}
+
+TApplication::~TApplication()
+{
+    SetControlErrorHandler(nullptr);
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        qWarning("A failure escaped an event handler of %s", receiver ? receiver->metaObject()->className() : "?");
         ShowCurrentException();
         return true;
     }

@@ -1,12 +1,19 @@
 // The one place where a failure that a command does not catch ends: an error
 // box captioned "Error" with the failure's message. The program goes on.
 //
-// Qt must never see an exception leave a slot or an event handler, so every
-// entry point from the event loop into our code runs inside Guarded():
-//  - action slots and the other signal connections of the main window
-//    (TMainForm::ConnectAction, TMainForm::ConnectGuarded);
-//  - TApplication::notify, the last net under every event handler (paint,
-//    key, mouse, timer events of widgets that we override).
+// Qt does not let an exception leave a slot, an event handler or a timer
+// callback, so every place where Qt calls our code catches its failures right
+// there and hands them to the error box; nothing is rethrown into Qt:
+//  - the main window's commands and the other connections and event hooks of
+//    its controls (TMainForm::ConnectAction, ConnectGuarded,
+//    InstallEventHook, and the playback timer through RunGuarded);
+//  - the dialogs' connections (GuardedSlot below), the file list and the
+//    splitter bars (Guarded);
+//  - the controls of src/controls, through the error handler that the
+//    application object installs for them (ControlErrors.h).
+// TApplication::notify is only a last net: a failure that reaches it has
+// already unwound through Qt, which is a defect; it is still shown, and a
+// warning names it.
 #pragma once
 
 #include <QApplication>
@@ -23,6 +30,9 @@ QString ExceptionMessage(std::exception_ptr failure);
 // Shows an error box ("Error", one OK button) with Message, through the
 // prompter.
 void ShowErrorBox(const QString &Message);
+
+// Shows the error box for Failure; never throws.
+void ShowFailure(std::exception_ptr Failure) noexcept;
 
 // Shows the error box for the failure being handled. Call only inside a
 // catch block.
@@ -41,11 +51,19 @@ template <class F> bool Guarded(F &&Action) noexcept
     }
 }
 
-// The application object: the platform's default handler for failures that
-// escape an event handler.
+// A slot for connect() that runs Method of Object inside Guarded(). It takes
+// the method's own arguments (Qt drops what else the signal carries).
+template <class T, class... Args> auto GuardedSlot(T *Object, void (T::*Method)(Args...))
+{
+    return [Object, Method](Args... Arguments) { Guarded([&] { (Object->*Method)(Arguments...); }); };
+}
+
+// The application object: installs the controls' error handler, and is the
+// last net under every event handler.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
     TApplication(int &argc, char **argv);
+    ~TApplication() override;
     bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -1,6 +1,10 @@
 #include "BackgroundStrip.h"
 
+#include "FileUtils.h"
+
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -18,14 +22,28 @@ QString TBackgroundStrip::ResolvePath(const QString &FileName, const QString &Pr
 
 bool TBackgroundStrip::FileExists(const QString &Path)
 {
-    return !Path.isEmpty() && QFileInfo(Path).isFile();
+    if (Path.isEmpty())
+        return false;
+    const QFileInfo info(Path);
+    return info.exists() && !info.isDir();
 }
 
 QImage TBackgroundStrip::LoadBitmap(const QString &Path)
 {
+    // The bytes are read first, by the reader that never blocks and takes
+    // regular files only: a FIFO or a device in the picture's place fails as
+    // an unreadable file does.
+    std::vector<std::uint8_t> data;
+    try {
+        data = ReadWholeFile(QFile::encodeName(Path).toStdString());
+    } catch (const Exception &e) {
+        throw EInvalidBitmap(e.Message());
+    }
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
+    QBuffer buffer(&bytes);
     // Only the bitmap reader may be used: told to guess, Qt would happily
     // read a JPEG or a PNG that merely carries a .bmp name.
-    QImageReader reader(Path, "bmp");
+    QImageReader reader(&buffer, "bmp");
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     QImage image = reader.read();

@@ -38,11 +38,14 @@ public:
     // The path of a strip name: an absolute name is taken as it is, any other
     // name inside ProgramDir (no trailing separator needed).
     static QString ResolvePath(const QString &FileName, const QString &ProgramDir);
-    // Whether a strip file is there: a plain file (a folder is none).
+    // Whether a strip file is there: anything but a folder (a folder is
+    // none; a FIFO or a device is there, and LoadBitmap refuses it).
     static bool FileExists(const QString &Path);
     // Reads Path as a Windows bitmap only, whatever its name or content says
-    // otherwise, as 32-bit RGB (alpha dropped). EInvalidBitmap with the
-    // reader's message when that fails (a JPEG, a damaged file, no access).
+    // otherwise, as 32-bit RGB (alpha dropped). EInvalidBitmap when that
+    // fails: "Cannot open file <path>" when the file cannot be read (no
+    // access, no regular file, more than 4 GiB; nothing blocks), else the
+    // reader's message (a JPEG, a damaged file).
     static QImage LoadBitmap(const QString &Path);
 
     // The tile size. Setting a size other than the current one empties the

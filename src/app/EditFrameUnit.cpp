@@ -1,5 +1,6 @@
 #include "EditFrameUnit.h"
 
+#include "AppErrors.h"
 #include "CTPSpriteUnit.h"
 #include "ColorComboBox.h"
 #include "ExtSpinEdit.h"
@@ -120,16 +121,17 @@ TEditFrameForm::TEditFrameForm(QWidget *parent) : QDialog(parent)
 
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // A failure in any handler ends in the error box.
     for (QCheckBox *box : {cbRenderImage, cbRenderTranspMask, cbRenderShadow})
-        connect(box, &QCheckBox::clicked, this, &TEditFrameForm::RenderFrame);
+        connect(box, &QCheckBox::clicked, this, GuardedSlot(this, &TEditFrameForm::RenderFrame));
     // Only the user's choice of a colour draws again.
-    connect(cbBGColor, &TColorComboBox::Changed, this, &TEditFrameForm::RenderFrame);
-    connect(cbShColor, &TColorComboBox::Changed, this, &TEditFrameForm::RenderFrame);
+    connect(cbBGColor, &TColorComboBox::Changed, this, GuardedSlot(this, &TEditFrameForm::RenderFrame));
+    connect(cbShColor, &TColorComboBox::Changed, this, GuardedSlot(this, &TEditFrameForm::RenderFrame));
     connect(cbZoom, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
-            SetZoom(quint16(index + 1));
+            Guarded([&] { SetZoom(quint16(index + 1)); });
     });
-    connect(cbZoom, &QComboBox::editTextChanged, this, &TEditFrameForm::cbZoomEditTextChanged);
+    connect(cbZoom, &QComboBox::editTextChanged, this, GuardedSlot(this, &TEditFrameForm::cbZoomEditTextChanged));
     connect(cbZoom->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         // Text that names no zoom is put back to the zoom in use.
         if (FZoom >= 1 && FZoom <= ZoomCount) {

@@ -55,10 +55,16 @@ bool Storable(const QString &value)
 
 TIniFile::TIniFile(const QString &FileName) : FFileName(FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read without blocking and only when it is a regular file: a FIFO, a
+    // device or a folder in the file's place reads as an unreadable file
+    // does, as empty.
+    std::vector<std::uint8_t> data;
+    try {
+        data = ReadWholeFile(QFile::encodeName(FileName).toStdString());
+    } catch (...) {
         return;
-    const QByteArray bytes = file.readAll();
+    }
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
     FCrLf = bytes.contains("\r\n");
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
@@ -165,10 +171,11 @@ bool TIniFile::TryParseInteger(const QString &Text, int &Value)
         Value = negative ? qint32(0u - quint32(bits)) : bits;
         return true;
     }
-    const qint64 signedValue = negative ? -qint64(magnitude) : qint64(magnitude);
-    if (magnitude > 0x80000000ull || signedValue < INT32_MIN || signedValue > INT32_MAX)
+    // The magnitude is checked before it is given its sign, so that no
+    // number of 64 bits overflows on the way.
+    if (magnitude > (negative ? 0x80000000ull : 0x7FFFFFFFull))
         return false;
-    Value = int(signedValue);
+    Value = int(negative ? -qint64(magnitude) : qint64(magnitude));
     return true;
 }
 

@@ -38,7 +38,8 @@ class EIniFileError : public Exception {
 
 class TIniFile {
 public:
-    // Reads FileName (a missing or unreadable file reads as empty).
+    // Reads FileName (a missing or unreadable file reads as empty, and so
+    // does one that is no regular file or holds more than 4 GiB).
     explicit TIniFile(const QString &FileName);
     virtual ~TIniFile() = default;
 

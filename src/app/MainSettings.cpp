@@ -23,15 +23,6 @@ QSize ScreenSize()
     return screen ? screen->size() : QSize(800, 600);
 }
 
-// Whether a window at Rect can be seen on some screen.
-bool OnSomeScreen(const QRect &Rect)
-{
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(Rect))
-            return true;
-    return false;
-}
-
 // The size of the whole desktop, all screens together: no stored window or
 // pane is shown larger, so that a garbage size cannot make the window
 // allocate a picture of gigabytes.
@@ -39,6 +30,27 @@ QSize DesktopSize()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->virtualSize() : QSize(800, 600);
+}
+
+// The window rectangle that stored bounds give: the size capped at the
+// desktop's, and the default rectangle when no screen would show any of it
+// (a monitor that is gone) or the size is empty. Worked out in 64 bits, so
+// that no stored number, at the limits of 32 bits or not, overflows; the
+// rectangle answered lies on a screen and is small.
+QRect StoredWindowRect(qint64 Left, qint64 Top, qint64 Width, qint64 Height, const QRect &ByDefault)
+{
+    const QSize desktop = DesktopSize();
+    Width = qMin<qint64>(Width, desktop.width());
+    Height = qMin<qint64>(Height, desktop.height());
+    if (Width > 0 && Height > 0) {
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            const QRect area = screen->availableGeometry();
+            if (Left < area.left() + qint64(area.width()) && area.left() < Left + Width &&
+                Top < area.top() + qint64(area.height()) && area.top() < Top + Height)
+                return QRect(int(Left), int(Top), int(Width), int(Height));
+        }
+    }
+    return ByDefault;
 }
 
 } // namespace
@@ -102,19 +114,11 @@ void TMainForm::ApplyWindowSettings(const TWindowSettings &Window)
     // Window bounds and state. A rectangle that no screen shows (a monitor
     // that is gone) gives way to the default one; a state other than 1 or 2
     // is the normal state.
-    QRect bounds(Window.Left, Window.Top, 0, 0);
-    bounds.setWidth(Window.Width);
-    bounds.setHeight(Window.Height);
-    const QSize desktop = DesktopSize();
-    bounds.setWidth(qMin(bounds.width(), desktop.width()));
-    bounds.setHeight(qMin(bounds.height(), desktop.height()));
-    if (!OnSomeScreen(bounds)) {
-        const TWindowSettings byDefault = DefaultSettings<TWindowSettings>(SettingsContext());
-        bounds = QRect(byDefault.Left, byDefault.Top, byDefault.Width, byDefault.Height);
-    }
+    const TWindowSettings byDefault = DefaultSettings<TWindowSettings>(SettingsContext());
     // Left and Top place the window's frame, Width and Height size its
     // inside, the same way they are written.
-    SetNormalBounds(bounds);
+    SetNormalBounds(StoredWindowRect(Window.Left, Window.Top, Window.Width, Window.Height,
+                                     QRect(byDefault.Left, byDefault.Top, byDefault.Width, byDefault.Height)));
     switch (Window.State) {
     case 1: setWindowState(Qt::WindowMinimized); break;
     case 2: setWindowState(Qt::WindowMaximized); break;
@@ -123,6 +127,7 @@ void TMainForm::ApplyWindowSettings(const TWindowSettings &Window)
 
     // Pane widths, never below the widths a drag keeps nor wider than the
     // desktop.
+    const QSize desktop = DesktopSize();
     auto paneWidth = [&](int width, int minimum) { return qMax(minimum, qMin(desktop.width(), width)); };
     SetPaneWidths(paneWidth(Window.FileListWidth, MinFileListWidth),
                   paneWidth(Window.SettingPaneWidth, MinSettingPaneWidth),

@@ -1,5 +1,6 @@
 #include "OptionsDialogUnit.h"
 
+#include "AppErrors.h"
 #include "ColorComboBox.h"
 #include "LayoutFit.h"
 #include "ExtSpinEdit.h"
@@ -364,23 +365,26 @@ void TOptionsForm::BuildLayout()
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // Commands and events.
+    // Commands and events; a failure in any of them ends in the error box.
     for (QCheckBox *box : {cbPersistantDirs, cbUseSameDir, cbUseDiversImageDirs})
-        connect(box, &QCheckBox::toggled, this, &TOptionsForm::ApplyEnablingRules);
-    connect(cbRelativePaths, &QCheckBox::clicked, this, [this](bool checked) { SetRelativePaths(checked); });
-    connect(aSelectSpriteDir, &QAction::triggered, this, [this] { SelectDirectory(eSpriteDir); });
-    connect(aSelectSrcDir, &QAction::triggered, this, [this] { SelectDirectory(eScriptDir); });
-    connect(aSelectImgDir, &QAction::triggered, this, [this] { SelectDirectory(eImageDir); });
-    connect(aSelectFileListDir, &QAction::triggered, this, [this] { SelectDirectory(eFileListDir); });
-    connect(aSelectPixImageDir, &QAction::triggered, this, [this] { SelectLayerDirectory(ePixImageDir); });
-    connect(aSelectMaskImageDir, &QAction::triggered, this, [this] { SelectLayerDirectory(eMaskImageDir); });
-    connect(aSelectShadowImageDir, &QAction::triggered, this, [this] { SelectLayerDirectory(eShadowImageDir); });
-    connect(aSelectBGImage, &QAction::triggered, this, &TOptionsForm::aSelectBGImageExecute);
-    connect(aRegister, &QAction::triggered, this, &TOptionsForm::aRegisterExecute);
-    connect(aUnRegister, &QAction::triggered, this, &TOptionsForm::aUnRegisterExecute);
-    connect(aReset, &QAction::triggered, this, &TOptionsForm::aResetExecute);
-    connect(seBGWidth, &TExtSpinEdit::Changed, this, &TOptionsForm::TileSizeChanged);
-    connect(seBGHeight, &TExtSpinEdit::Changed, this, &TOptionsForm::TileSizeChanged);
+        connect(box, &QCheckBox::toggled, this, GuardedSlot(this, &TOptionsForm::ApplyEnablingRules));
+    connect(cbRelativePaths, &QCheckBox::clicked, this, GuardedSlot(this, &TOptionsForm::SetRelativePaths));
+    auto chooser = [this](QAction *action, void (TOptionsForm::*select)(QLineEdit *), QLineEdit *edit) {
+        connect(action, &QAction::triggered, this, [this, select, edit] { Guarded([&] { (this->*select)(edit); }); });
+    };
+    chooser(aSelectSpriteDir, &TOptionsForm::SelectDirectory, eSpriteDir);
+    chooser(aSelectSrcDir, &TOptionsForm::SelectDirectory, eScriptDir);
+    chooser(aSelectImgDir, &TOptionsForm::SelectDirectory, eImageDir);
+    chooser(aSelectFileListDir, &TOptionsForm::SelectDirectory, eFileListDir);
+    chooser(aSelectPixImageDir, &TOptionsForm::SelectLayerDirectory, ePixImageDir);
+    chooser(aSelectMaskImageDir, &TOptionsForm::SelectLayerDirectory, eMaskImageDir);
+    chooser(aSelectShadowImageDir, &TOptionsForm::SelectLayerDirectory, eShadowImageDir);
+    connect(aSelectBGImage, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aSelectBGImageExecute));
+    connect(aRegister, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aRegisterExecute));
+    connect(aUnRegister, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aUnRegisterExecute));
+    connect(aReset, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aResetExecute));
+    connect(seBGWidth, &TExtSpinEdit::Changed, this, GuardedSlot(this, &TOptionsForm::TileSizeChanged));
+    connect(seBGHeight, &TExtSpinEdit::Changed, this, GuardedSlot(this, &TOptionsForm::TileSizeChanged));
 }
 
 // Every rule follows only the current state of its toggle, so one pass that

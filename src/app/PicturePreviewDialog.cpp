@@ -1,6 +1,11 @@
 #include "PicturePreviewDialog.h"
 
+#include "AppErrors.h"
+#include "FileUtils.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
@@ -36,7 +41,7 @@ TPicturePreviewDialog::TPicturePreviewDialog(QWidget *parent, const QString &cap
     else if (layout())
         layout()->addWidget(side);
 
-    connect(this, &QFileDialog::currentChanged, this, &TPicturePreviewDialog::ShowPreview);
+    connect(this, &QFileDialog::currentChanged, this, GuardedSlot(this, &TPicturePreviewDialog::ShowPreview));
     ShowPreview(QString());
 }
 
@@ -44,8 +49,20 @@ void TPicturePreviewDialog::ShowPreview(const QString &Path)
 {
     FPreview = QImage();
     FPictureSize = QSize();
-    if (!Path.isEmpty() && QFileInfo(Path).isFile()) {
-        QImageReader reader(Path);
+    // The bytes are read by the reader that never blocks and takes regular
+    // files only, so pointing at a FIFO or a device shows no preview instead
+    // of hanging the dialog.
+    std::vector<std::uint8_t> data;
+    try {
+        if (!Path.isEmpty())
+            data = ReadWholeFile(QFile::encodeName(Path).toStdString());
+    } catch (...) {
+        data.clear();
+    }
+    if (!data.empty()) {
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
         reader.setAutoTransform(true);
         const QSize size = reader.size();
         // Large pictures are decoded at a reduced size where the reader can.

@@ -1,5 +1,6 @@
 #include "SaveImagesDialogUnit.h"
 
+#include "AppErrors.h"
 #include "ColorComboBox.h"
 #include "LayoutFit.h"
 #include "ExportPlan.h"
@@ -382,26 +383,36 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     main->addLayout(buttons);
     setFixedSize(449, 367);
 
-    // ---- Wiring ----
-    connect(OKBtn, &QPushButton::clicked, this, &TSaveImagesDialog::OKBtnClick);
+    // ---- Wiring (a failure in any handler ends in the error box) ----
+    connect(OKBtn, &QPushButton::clicked, this, GuardedSlot(this, &TSaveImagesDialog::OKBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(rbSingleFile, &QRadioButton::toggled, this, [this](bool on) { if (on) aSetSingleFileExecute(); });
-    connect(rbTwoFiles, &QRadioButton::toggled, this, [this](bool on) { if (on) aSetTwoFilesExecute(); });
-    connect(rbThreeFiles, &QRadioButton::toggled, this, [this](bool on) { if (on) aSetThreeFilesExecute(); });
-    connect(cbUseDiversImageDirs, &QCheckBox::clicked, this, &TSaveImagesDialog::aSetDiversImgDirsExecute);
-    connect(cbDiverseColors, &QCheckBox::clicked, this, &TSaveImagesDialog::aSetDiverseColorsExecute);
-    connect(cbRelativePaths, &QCheckBox::clicked, this, &TSaveImagesDialog::cbRelativePathsClick);
-    connect(cbUseDefaultMask, &QCheckBox::clicked, this, &TSaveImagesDialog::aSetDefultMaskExecute);
-    connect(btnReset, &QPushButton::clicked, this, &TSaveImagesDialog::aResetMaskExecute);
-    connect(aSelectImgDir, &QAction::triggered, this, &TSaveImagesDialog::aSelectImgDirExecute);
-    connect(aSelectPixImageDir, &QAction::triggered, this, &TSaveImagesDialog::aSelectPixImageDirExecute);
-    connect(aSelectShadowImageDir, &QAction::triggered, this, &TSaveImagesDialog::aSelectShadowImageDirExecute);
-    connect(aSelectMaskImageDir, &QAction::triggered, this, &TSaveImagesDialog::aSelectMaskImageDirExecute);
+    auto mode = [this](QRadioButton *radio, void (TSaveImagesDialog::*select)()) {
+        connect(radio, &QRadioButton::toggled, this, [this, select](bool on) {
+            if (on)
+                Guarded([&] { (this->*select)(); });
+        });
+    };
+    mode(rbSingleFile, &TSaveImagesDialog::aSetSingleFileExecute);
+    mode(rbTwoFiles, &TSaveImagesDialog::aSetTwoFilesExecute);
+    mode(rbThreeFiles, &TSaveImagesDialog::aSetThreeFilesExecute);
+    connect(cbUseDiversImageDirs, &QCheckBox::clicked, this, GuardedSlot(this, &TSaveImagesDialog::aSetDiversImgDirsExecute));
+    connect(cbDiverseColors, &QCheckBox::clicked, this, GuardedSlot(this, &TSaveImagesDialog::aSetDiverseColorsExecute));
+    connect(cbRelativePaths, &QCheckBox::clicked, this, GuardedSlot(this, &TSaveImagesDialog::cbRelativePathsClick));
+    connect(cbUseDefaultMask, &QCheckBox::clicked, this, GuardedSlot(this, &TSaveImagesDialog::aSetDefultMaskExecute));
+    connect(btnReset, &QPushButton::clicked, this, GuardedSlot(this, &TSaveImagesDialog::aResetMaskExecute));
+    connect(aSelectImgDir, &QAction::triggered, this, GuardedSlot(this, &TSaveImagesDialog::aSelectImgDirExecute));
+    connect(aSelectPixImageDir, &QAction::triggered, this,
+            GuardedSlot(this, &TSaveImagesDialog::aSelectPixImageDirExecute));
+    connect(aSelectShadowImageDir, &QAction::triggered, this,
+            GuardedSlot(this, &TSaveImagesDialog::aSelectShadowImageDirExecute));
+    connect(aSelectMaskImageDir, &QAction::triggered, this,
+            GuardedSlot(this, &TSaveImagesDialog::aSelectMaskImageDirExecute));
     for (QLineEdit *edit : {eMask, eSpriteType, eSpriteNumber})
-        connect(edit, &QLineEdit::textChanged, this, &TSaveImagesDialog::MaskChange);
+        connect(edit, &QLineEdit::textChanged, this, GuardedSlot(this, &TSaveImagesDialog::MaskChange));
     for (QTableWidget *grid : {sgAnimTypes, sgElementTypes, sgHeadings})
-        connect(grid, &QTableWidget::cellChanged, this, [this] { UpdateExample(); });
-    connect(cbImageFormat, &QComboBox::currentIndexChanged, this, &TSaveImagesDialog::cbImageFormatChange);
+        connect(grid, &QTableWidget::cellChanged, this, GuardedSlot(this, &TSaveImagesDialog::UpdateExample));
+    connect(cbImageFormat, &QComboBox::currentIndexChanged, this,
+            GuardedSlot(this, &TSaveImagesDialog::cbImageFormatChange));
 
     ApplyEnablingRules();
     UpdateExample();

@@ -1,5 +1,7 @@
 #include "TableGridCells.h"
 
+#include "AppErrors.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -18,7 +20,10 @@ public:
     {
         if (FOwner->IsFixed(index.column(), index.row()))
             return nullptr;
-        if (FOwner->CanEdit && !FOwner->CanEdit(index.column(), index.row()))
+        bool canEdit = true;
+        if (FOwner->CanEdit && !Guarded([&] { canEdit = FOwner->CanEdit(index.column(), index.row()); }))
+            canEdit = false;
+        if (!canEdit)
             return nullptr;
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (editor != nullptr) {
@@ -199,13 +204,9 @@ void TTableGridCells::LeaveGrid()
     if (FInHandler || !OnExit)
         return;
     FlushEditor();
+    // Qt called in (a focus change): a failure ends in the error box here.
     FInHandler = true;
-    try {
-        OnExit();
-    } catch (...) {
-        FInHandler = false;
-        throw;
-    }
+    Guarded(OnExit);
     FInHandler = false;
 }
 
@@ -214,7 +215,7 @@ void TTableGridCells::EditorCreated(QWidget *editor, int col, int row)
     // Its keys reach FilterKey through the delegate's event filter.
     FEditor = editor;
     if (OnEditorOpened)
-        OnEditorOpened(col, row);
+        Guarded([&] { OnEditorOpened(col, row); });
 }
 
 void TTableGridCells::EditorDestroyed(QWidget *editor)
@@ -230,14 +231,12 @@ bool TTableGridCells::AllowMove(int col, int row)
     if (!OnSelectCell || FInHandler)
         return true;
     FlushEditor();
+    // Qt called in (the selection model): a failure ends in the error box
+    // here and refuses the move.
     FInHandler = true;
     bool allowed = true;
-    try {
-        allowed = OnSelectCell(col, row);
-    } catch (...) {
-        FInHandler = false;
-        throw;
-    }
+    if (!Guarded([&] { allowed = OnSelectCell(col, row); }))
+        allowed = false;
     FInHandler = false;
     return allowed;
 }
@@ -281,7 +280,11 @@ bool TTableGridCells::FilterKey(QKeyEvent *event, bool inEditor)
         return false;
     if (c == KeyEnter && inEditor)
         FlushEditor();
-    return !OnKeyPress(text[0]);
+    // Qt called in (an event filter): a failure ends in the error box here
+    // and drops the key.
+    bool keep = false;
+    Guarded([&] { keep = OnKeyPress(text[0]); });
+    return !keep;
 }
 
 bool TTableGridCells::eventFilter(QObject *watched, QEvent *event)

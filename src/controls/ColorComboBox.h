@@ -63,7 +63,8 @@ public:
     void PaintEntry(QPainter &Painter, const QRect &Rect, int Index, bool Selected) const;
 
 signals:
-    // The user chose an entry (not fired when SelColor is written).
+    // The user chose an entry (not fired when SelColor is written). A handler
+    // that fails goes to the controls' error handler (ControlErrors.h).
     void Changed();
 
 protected:

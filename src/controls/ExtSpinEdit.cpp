@@ -1,5 +1,7 @@
 #include "ExtSpinEdit.h"
 
+#include "ControlErrors.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -39,16 +41,6 @@ void DefaultBeep()
 }
 
 TExtSpinEdit::TBeepProc gBeepProc = DefaultBeep;
-
-// Stops a timer when the scope ends, however it ends.
-struct TimerStopper {
-    QTimer *Timer;
-    ~TimerStopper()
-    {
-        if (Timer)
-            Timer->stop();
-    }
-};
 
 // The text as a signed 32-bit decimal number: leading blanks, one sign, at
 // least one digit and nothing after the digits.
@@ -139,7 +131,18 @@ bool ChangesText(const QKeyEvent *Event)
 TMyTimerSpeedButton::TMyTimerSpeedButton(QWidget *parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QAbstractButton::clicked, this, &TMyTimerSpeedButton::Click);
+    connect(this, &QAbstractButton::clicked, this, &TMyTimerSpeedButton::FireClick);
+}
+
+void TMyTimerSpeedButton::StopRepeat()
+{
+    if (FRepeatTimer)
+        FRepeatTimer->stop();
+}
+
+void TMyTimerSpeedButton::FireClick()
+{
+    ControlGuarded([this] { emit Click(); }, [this] { StopRepeat(); });
 }
 
 void TMyTimerSpeedButton::SetFocusRect(bool Value)
@@ -168,16 +171,8 @@ void TMyTimerSpeedButton::TimerExpired()
         setDown(false);
         return;
     }
-    if (!isDown())
-        return;
-    try {
-        emit Click();
-    } catch (...) {
-        // A failing click ends the repeat; the failure goes on to the
-        // application's handler.
-        FRepeatTimer->stop();
-        throw;
-    }
+    if (isDown())
+        FireClick();
 }
 
 void TMyTimerSpeedButton::mousePressEvent(QMouseEvent *event)
@@ -198,9 +193,9 @@ void TMyTimerSpeedButton::mousePressEvent(QMouseEvent *event)
 void TMyTimerSpeedButton::mouseReleaseEvent(QMouseEvent *event)
 {
     // The button's own handling clicks once more over the arrow; the timer
-    // stops afterwards, also when that click fails.
-    TimerStopper stopper{FRepeatTimer};
+    // stops afterwards.
     QAbstractButton::mouseReleaseEvent(event);
+    StopRepeat();
     event->accept();
 }
 
@@ -318,6 +313,12 @@ void TMySpinButton::resizeEvent(QResizeEvent *event)
     AdjustSize();
 }
 
+void TMySpinButton::StopRepeat()
+{
+    FUpButton->StopRepeat();
+    FDownButton->StopRepeat();
+}
+
 void TMySpinButton::SetFocusBtn(TMyTimerSpeedButton *Btn)
 {
     if (!TabStop() || !isEnabled() || Btn == FFocusedButton)
@@ -349,15 +350,15 @@ void TMySpinButton::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Space:
-        emit FFocusedButton->Click();
+        FFocusedButton->FireClick();
         break;
     case Qt::Key_Up:
         SetFocusBtn(FUpButton);
-        emit FUpButton->Click();
+        FUpButton->FireClick();
         break;
     case Qt::Key_Down:
         SetFocusBtn(FDownButton);
-        emit FDownButton->Click();
+        FDownButton->FireClick();
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -388,9 +389,14 @@ TExtSpinEdit::TExtSpinEdit(QWidget *parent) : QLineEdit(parent)
     FButton->resize(15, 17);
     FButton->setVisible(true);
     FButton->SetFocusControl(this);
-    connect(FButton, &TMySpinButton::UpClick, this, &TExtSpinEdit::UpClick);
-    connect(FButton, &TMySpinButton::DownClick, this, &TExtSpinEdit::DownClick);
-    connect(this, &QLineEdit::textChanged, this, &TExtSpinEdit::Changed);
+    connect(FButton, &TMySpinButton::UpClick, this, [this] { Step(&TExtSpinEdit::UpClick); });
+    connect(FButton, &TMySpinButton::DownClick, this, [this] { Step(&TExtSpinEdit::DownClick); });
+    // The text changes inside the line edit's own code (typing, setText):
+    // a handler of Changed() that fails is caught here, before it could
+    // unwind through it.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        ControlGuarded([this] { emit Changed(); }, [this] { FButton->StopRepeat(); });
+    });
     FButton->UpButton()->installEventFilter(this);
     FButton->DownButton()->installEventFilter(this);
     // The platform's edit took no drops.
@@ -490,6 +496,11 @@ bool TExtSpinEdit::IsValidChar(QChar Key) const
     return valid;
 }
 
+void TExtSpinEdit::Step(void (TExtSpinEdit::*Click)())
+{
+    ControlGuarded([this, Click] { (this->*Click)(); }, [this] { FButton->StopRepeat(); });
+}
+
 void TExtSpinEdit::UpClick()
 {
     if (isReadOnly()) {
@@ -528,11 +539,11 @@ void TExtSpinEdit::keyPressEvent(QKeyEvent *event)
     const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     switch (key) {
     case Qt::Key_Up:
-        UpClick();
+        Step(&TExtSpinEdit::UpClick);
         event->accept();
         return;
     case Qt::Key_Down:
-        DownClick();
+        Step(&TExtSpinEdit::DownClick);
         event->accept();
         return;
     case Qt::Key_Return:

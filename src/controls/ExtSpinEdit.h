@@ -12,6 +12,10 @@
 // that always belongs to a field; TMyTimerSpeedButton, one arrow, which
 // repeats its click while it is held down (first after 400 ms, then every
 // 100 ms, only while the pointer stays on it).
+//
+// No failure leaves the controls into Qt: a step that fails, or a handler of
+// Changed() or Click() that fails, ends the arrows' repeat and goes to the
+// controls' error handler (ControlErrors.h), where Qt called in.
 #pragma once
 
 #include <QAbstractButton>
@@ -50,11 +54,15 @@ public:
     // The repeat timer; null until the first press, then it lives as long as
     // the arrow.
     QTimer *RepeatTimer() const { return FRepeatTimer; }
+    void StopRepeat();
+
+    // Clicks the arrow: emits Click(). If a handler fails, the repeat stops
+    // and the failure goes to the controls' error handler.
+    void FireClick();
 
 public slots:
     // One tick of the repeat timer: the interval becomes 100 ms, then the
-    // arrow clicks if it is shown pressed. If that click fails, the timer is
-    // stopped and the exception passes on.
+    // arrow clicks if it is shown pressed (FireClick()).
     void TimerExpired();
 
 signals:
@@ -101,6 +109,9 @@ public:
     bool TabStop() const;
     void SetTabStop(bool Value);
     TMyTimerSpeedButton *FocusedButton() const { return FFocusedButton; }
+
+    // Ends the repeat of both arrows.
+    void StopRepeat();
 
 signals:
     void UpClick();
@@ -192,8 +203,8 @@ public:
     static TBeepProc SetBeepProc(TBeepProc Proc);
 
 public slots:
-    // One step up or down; the arrows and the Up and Down keys call them. On
-    // a read-only field they beep and change nothing.
+    // One step up or down; the arrows and the Up and Down keys call them
+    // (through Step()). On a read-only field they beep and change nothing.
     virtual void UpClick();
     virtual void DownClick();
 
@@ -216,6 +227,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Runs UpClick or DownClick where Qt called in: a failure ends the
+    // arrows' repeat and goes to the controls' error handler.
+    void Step(void (TExtSpinEdit::*Click)());
     void SetValue64(std::int64_t Value);
     bool TextLocked() const;
     void SetEditRect();

@@ -185,15 +185,19 @@ struct TMimeApps {
     static TMimeApps Read(const QString &Path, bool &Ok)
     {
         TMimeApps apps;
-        QFile file(Path);
         Ok = true;
-        if (!file.exists())
+        if (!QFileInfo::exists(Path))
             return apps;
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Read without blocking: a FIFO or a device in its place is a file
+        // that cannot be read.
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = ReadWholeFile(QFile::encodeName(Path).toStdString());
+        } catch (...) {
             Ok = false;
             return apps;
         }
-        const QString text = QString::fromUtf8(file.readAll());
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
         if (text.isEmpty())
             return apps;
         apps.Lines = text.split('\n');

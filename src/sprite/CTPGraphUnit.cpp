@@ -14,9 +14,32 @@ namespace {
 bool IsColourRunTag(unsigned Tag) { return Tag == 0x0C || Tag == 0xEC; }
 bool IsFeatherTag(unsigned Tag) { return Tag == 0x0F || Tag == 0xFF; }
 
-// Writes a row's words, its colour words (the L words after a colour run's
-// tag, the one word after a feathered pixel's tag) converted from layout
-// FromMode to ToMode. Every word is written, so the row keeps its length.
+// Out becomes a row's words with its colour words (the L words after a
+// colour run's tag, the one word after a feathered pixel's tag) converted
+// from layout FromMode to ToMode. Every word is kept, so the row keeps its
+// length.
+void ConvertRowWords(std::span<const std::uint16_t> Words, std::uint8_t FromMode, std::uint8_t ToMode,
+                     std::vector<std::uint16_t> &Out)
+{
+    Out.assign(Words.begin(), Words.end());
+    std::size_t i = 0;
+    while (i < Out.size()) {
+        const unsigned tag = Out[i] >> 8;
+        const unsigned count = Out[i] & 0xFF;
+        ++i;
+        std::size_t colours = 0;
+        if (IsColourRunTag(tag))
+            colours = count;
+        else if (IsFeatherTag(tag))
+            colours = 1;
+        colours = std::min(colours, Out.size() - i);
+        for (std::size_t k = 0; k < colours; ++k, ++i)
+            Out[i] = ConvertColor16(Out[i], FromMode, ToMode);
+    }
+}
+
+// Writes a row's words, its colour words converted from layout FromMode to
+// ToMode.
 void WriteRowWords(TSpriteStream &Stream, std::span<const std::uint16_t> Words, std::uint8_t FromMode,
                    std::uint8_t ToMode, std::vector<std::uint16_t> &Scratch)
 {
@@ -26,24 +49,15 @@ void WriteRowWords(TSpriteStream &Stream, std::span<const std::uint16_t> Words, 
         Stream.Write(Words.data(), Words.size() * 2);
         return;
     }
-    std::vector<std::uint16_t> &out = Scratch;
-    out.assign(Words.begin(), Words.end());
-    std::size_t i = 0;
-    while (i < out.size()) {
-        const unsigned tag = out[i] >> 8;
-        const unsigned count = out[i] & 0xFF;
-        ++i;
-        std::size_t colours = 0;
-        if (IsColourRunTag(tag))
-            colours = count;
-        else if (IsFeatherTag(tag))
-            colours = 1;
-        colours = std::min(colours, out.size() - i);
-        for (std::size_t k = 0; k < colours; ++k, ++i)
-            out[i] = ConvertColor16(out[i], FromMode, ToMode);
-    }
-    Stream.Write(out.data(), out.size() * 2);
+    ConvertRowWords(Words, FromMode, ToMode, Scratch);
+    Stream.Write(Scratch.data(), Scratch.size() * 2);
 }
+
+// Row offsets are words counted from the first row word, $FFFF marking an
+// empty row; a row's length is the distance between offsets, taken modulo
+// 65536.
+constexpr std::uint64_t MaxRowOffset = 0xFFFE;
+constexpr std::uint64_t MaxRowWords = 0xFFFF;
 
 } // namespace
 
@@ -438,6 +452,10 @@ void TCTPGraphic::SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) c
     for (std::size_t r = 0; r < rows; ++r) {
         const TRowEntry &row = FRows[r];
         if (row.Present) {
+            // Past these the reader would take the row for an empty one, or
+            // give it or the rows around it other lengths.
+            if (running > MaxRowOffset || row.Count > MaxRowWords)
+                throw EFrameTooLarge();
             if (row.Offset != running || row.Mode != TargetMode)
                 oneRun = false;
             offsets[pending++] = static_cast<std::uint16_t>(running);
@@ -474,6 +492,64 @@ std::uint64_t TCTPGraphic::RecordLength() const
         if (FRows[r].Present)
             words += FRows[r].Count;
     return 2 + 2 * std::uint64_t(rows) + 2 * words;
+}
+
+bool TCTPGraphic::HasPresentRow() const
+{
+    if (FHeight == 0xFFFF)
+        return false;
+    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
+    for (std::size_t r = 0; r < rows; ++r)
+        if (FRows[r].Present)
+            return true;
+    return false;
+}
+
+bool TCTPGraphic::ReadsBackAs(const TCTPGraphic &ReadBack, std::uint8_t TargetMode) const
+{
+    if (HasImage() != ReadBack.HasImage())
+        return false;
+    if (!HasImage())
+        return true;
+    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
+    if (ReadBack.FHeight != FHeight || ReadBack.FRows.size() != rows)
+        return false;
+    // Rows that lie back to back in row order in the layout written (an image
+    // as read, as the other always is) compare in one go.
+    std::uint64_t running = 0;
+    bool oneRun = true;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const TRowEntry &mine = FRows[r];
+        const TRowEntry &theirs = ReadBack.FRows[r];
+        if (mine.Present != theirs.Present || (mine.Present && mine.Count != theirs.Count))
+            return false;
+        if (!mine.Present)
+            continue;
+        if (mine.Offset != running || mine.Mode != TargetMode || theirs.Offset != running)
+            oneRun = false;
+        running += mine.Count;
+    }
+    if (oneRun)
+        return running == 0 ||
+               std::memcmp(FWords.data(), ReadBack.FWords.data(), static_cast<std::size_t>(running) * 2) == 0;
+    std::vector<std::uint16_t> converted;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const TRowEntry &mine = FRows[r];
+        const TRowEntry &theirs = ReadBack.FRows[r];
+        if (mine.Present != theirs.Present)
+            return false;
+        if (!mine.Present)
+            continue;
+        std::span<const std::uint16_t> words(FWords.data() + mine.Offset, mine.Count);
+        if (mine.Mode != TargetMode) {
+            ConvertRowWords(words, mine.Mode, TargetMode, converted);
+            words = converted;
+        }
+        const std::span<const std::uint16_t> read(ReadBack.FWords.data() + theirs.Offset, theirs.Count);
+        if (!std::equal(words.begin(), words.end(), read.begin(), read.end()))
+            return false;
+    }
+    return true;
 }
 
 // ---- TCTPSpriteFrame ------------------------------------------------------

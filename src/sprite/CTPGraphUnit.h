@@ -44,6 +44,15 @@ class EInvalidSpriteFile : public Exception {
     using Exception::Exception;
 };
 
+// A frame image that a frame record cannot hold: a present row would begin
+// at word $FFFF of the row data or beyond (its offset would read as an empty
+// row's mark, or wrap), or a row holds more than 65535 words (its length
+// would wrap). The animation block names the image when it passes this on.
+class EFrameTooLarge : public EInvalidSpriteFile {
+public:
+    EFrameTooLarge() : EInvalidSpriteFile("Frame image is too large to be saved") {}
+};
+
 // Copying an object from one of an unsuitable class.
 class EConvertError : public Exception {
 public:
@@ -212,9 +221,17 @@ public:
     void LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream);
     // Writes the offset table and the rows (not the line count), colour
     // words in layout TargetMode. Nothing for an image without image.
+    // EFrameTooLarge, when the record cannot hold the rows (see there).
     void SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const;
     // The number of bytes SaveToStream writes plus the 2 of the line count.
     std::uint64_t RecordLength() const;
+    // True when one of the rows that SaveToStream writes is present.
+    bool HasPresentRow() const;
+    // True when ReadBack, read from the record this image writes in layout
+    // TargetMode, holds the same image: both without image, or the same
+    // number of rows, the same empty rows and the same words (this image's
+    // colour words as written in TargetMode).
+    bool ReadsBackAs(const TCTPGraphic &ReadBack, std::uint8_t TargetMode) const;
 
     // ---- Drawing and image writers ----
     // Draw every present row r on line Y + r from column X; an image without

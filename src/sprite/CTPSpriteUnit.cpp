@@ -23,6 +23,45 @@ std::uint64_t DecodeBudgetFor(std::uint64_t FileSize) { return DecodeBudgetBase 
 
 [[noreturn]] void RefuseBlock() { throw EInvalidSpriteFile("Error in AnimBlock load"); }
 
+// A block that the file format cannot hold, found while its bytes are built.
+// The block does not know its own name: its message leaves the name out, and
+// the sprite file passes the failure on with the name (MessageFor).
+class EBlockTooLarge : public EInvalidSpriteFile {
+public:
+    enum TFault {
+        ImageTooLarge,  // a frame image that its record cannot hold
+        PastFileLimit,  // a frame image that would end at 4 GiB or beyond
+        TooManyFrames,  // more images than the block's 16-bit counts hold
+        TooManySteps,   // more steps than the sequence's 16-bit count holds
+    };
+    explicit EBlockTooLarge(TFault Fault, std::size_t Image = 0)
+        : EInvalidSpriteFile(Describe(Fault, Image, "")), FFault(Fault), FImage(Image)
+    {
+    }
+    std::string MessageFor(const std::string &BlockName) const { return Describe(FFault, FImage, BlockName); }
+
+private:
+    static std::string Describe(TFault Fault, std::size_t Image, const std::string &BlockName)
+    {
+        const std::string image = std::to_string(Image) + (BlockName.empty() ? "" : " of the " + BlockName + " block");
+        const std::string block = BlockName.empty() ? "The block" : "The " + BlockName + " block";
+        switch (Fault) {
+        case ImageTooLarge:
+            return "Frame image " + image + " is too large to be saved";
+        case PastFileLimit:
+            return "The sprite file is too large to be saved: frame image " + image + " would end at 4 GiB or beyond";
+        case TooManyFrames:
+            return block + " has too many frames to be saved";
+        case TooManySteps:
+            return block + " has too many steps to be saved";
+        }
+        return {};
+    }
+
+    TFault FFault;
+    std::size_t FImage;
+};
+
 // The images per frame that a block's class stores: 10, 2, or 0 for the base.
 std::uint16_t ClassGraphicsPerFrame(const TCTPAnimBlock &Block)
 {
@@ -49,36 +88,60 @@ void WritePoints(TSpriteStream &Stream, const THeadingPoints &Points)
     }
 }
 
-// The size-table entry a frame image is written with: its DataSize as held,
-// unless reading the block back with that size would misplace what follows:
-// a record written longer than DataSize would overlap the next one, and the
-// block's last record must end, when read back, where it was written, since
-// the sequence begins there.
-std::uint32_t SizeEntryFor(const TCTPSpriteFrame &Frame, bool Last)
+// The size-table entry a frame image is written with, Written being its
+// record's length as written (2 + 2 x Height + 2 x the words of its present
+// rows): its DataSize as held, unless reading the block back with that size
+// would read something else: a record written longer than DataSize would
+// overlap the next one; the size gives the length of the last present row
+// (through the sentinel), so it must give the row's length as written; and
+// the block's last record must end, when read back, where it was written,
+// since the sequence begins there.
+std::uint32_t SizeEntryFor(const TCTPSpriteFrame &Frame, std::uint64_t Written, bool Last)
 {
-    const std::uint64_t written = Frame.RecordLength();
     const std::uint32_t held = Frame.DataSize();
-    if (written > held)
-        return static_cast<std::uint32_t>(written);
-    if (!Last)
-        return held;
-    bool anyRow = false;
-    std::uint64_t words = 0;
-    if (Frame.HasImage()) {
-        for (std::uint32_t r = 0; r < Frame.LineCount() && r < Frame.Height(); ++r) {
-            if (Frame.IsLinePresent(r)) {
-                anyRow = true;
-                words += Frame.LineWords(r).size();
-            }
-        }
-    }
-    if (anyRow) {
+    if (Written > held)
+        return static_cast<std::uint32_t>(Written);
+    if (Frame.HasPresentRow()) {
+        const std::uint64_t words = Written / 2 - 1 - Frame.Height();
         const std::uint16_t sentinel = static_cast<std::uint16_t>(held / 2 - Frame.Height() - 1u);
-        if (sentinel != static_cast<std::uint16_t>(words))
-            return static_cast<std::uint32_t>(written);
-        return held;
+        return sentinel == static_cast<std::uint16_t>(words) ? held : static_cast<std::uint32_t>(Written);
     }
-    return written != held ? static_cast<std::uint32_t>(written) : held;
+    // Without a present row the reader goes on at the record's start plus
+    // its size.
+    return Last && Written != held ? static_cast<std::uint32_t>(Written) : held;
+}
+
+// The heading points a block's layout stores: five in the penta layout, the
+// first alone in the others.
+std::size_t StoredHeadingPoints(const TCTPAnimBlock &Block) { return ClassGraphicsPerFrame(Block) == 10 ? 5 : 1; }
+
+// Where block B, read back from the bytes that block A was written to,
+// differs from A: "" (nothing), "block", "steps" or "frame image N".
+std::string BlockSaveDifference(const TCTPAnimBlock &A, const TCTPAnimBlock &B)
+{
+    if (A.NumFrames() != B.NumFrames())
+        return "block";
+    if (A.NumFrames() == 0)
+        return {}; // written as absent
+    const std::size_t points = StoredHeadingPoints(A);
+    if (A.IsDirectional() != B.IsDirectional() || A.Width() != B.Width() || A.Height() != B.Height() ||
+        A.FirstFrame() != B.FirstFrame() || A.TotNumFrames() != B.TotNumFrames() ||
+        !std::equal(A.HeadingPoints().begin(), A.HeadingPoints().begin() + points, B.HeadingPoints().begin()))
+        return "block";
+    if (A.AnimType() != B.AnimType() || A.AnimPlaybackTime() != B.AnimPlaybackTime() ||
+        A.AnimDelay() != B.AnimDelay() || A.GetAnimNumFrames() != B.GetAnimNumFrames())
+        return "steps";
+    for (std::uint16_t i = 0; i < A.GetAnimNumFrames(); ++i) {
+        const TCTPAnimFrame &a = *A.GetAnimFrame(i);
+        const TCTPAnimFrame &b = *B.GetAnimFrame(i);
+        if (a.Frame != b.Frame || a.DeltaX != b.DeltaX || a.DeltaY != b.DeltaY ||
+            std::min<std::uint16_t>(a.Transparency, 15) != b.Transparency)
+            return "steps";
+    }
+    for (std::uint16_t i = 0; i < A.TotNumFrames(); ++i)
+        if (!A.GetFrame(i)->ReadsBackAs(*B.GetFrame(i), 1))
+            return "frame image " + std::to_string(i);
+    return {};
 }
 
 // About the number of bytes a block takes when written: its frame records as
@@ -335,6 +398,8 @@ void TCTPAnimBlock::ReadSequence(TSpriteStream &Stream)
 
 void TCTPAnimBlock::WriteSequence(TSpriteStream &Stream) const
 {
+    if (FAnimFrames.size() > MaxAnimFrames)
+        throw EBlockTooLarge(EBlockTooLarge::TooManySteps);
     Stream.Write16(FAnimType);
     Stream.Write16(GetAnimNumFrames());
     Stream.Write16(FAnimPlaybackTime);
@@ -435,18 +500,33 @@ void TCTPAnimBlock::ReadPackedRecords(TSpriteStream &Stream)
 
 void TCTPAnimBlock::WriteFramePart(TSpriteStream &Stream) const
 {
+    // The reader takes NumFrames x its images per frame size entries and
+    // refuses more than 65535 images.
+    const std::uint32_t total = std::uint32_t(FNumFrames) * ClassGraphicsPerFrame(*this);
+    if (total > 0xFFFF || total != FFrames.size())
+        throw EBlockTooLarge(EBlockTooLarge::TooManyFrames);
     Stream.Write16(FFirstFrame);
     Stream.Write16(FNumFrames);
+    std::vector<std::uint64_t> lengths(FFrames.size());
     std::vector<std::uint32_t> entries(FFrames.size());
     for (std::size_t i = 0; i < FFrames.size(); ++i) {
-        entries[i] = SizeEntryFor(*FFrames[i], i + 1 == FFrames.size());
+        lengths[i] = FFrames[i]->RecordLength();
+        entries[i] = SizeEntryFor(*FFrames[i], lengths[i], i + 1 == FFrames.size());
         Stream.Write32(entries[i]);
     }
     std::uint64_t start = Stream.Position();
     for (std::size_t i = 0; i < FFrames.size(); ++i) {
+        // Refused before the gap up to the record is filled, so that a size
+        // entry reaching far does not make the save build gigabytes first.
+        if (start + lengths[i] > MaxSpriteFileSize)
+            throw EBlockTooLarge(EBlockTooLarge::PastFileLimit, i);
         if (Stream.Position() < start)
             Stream.WriteZeros(static_cast<std::size_t>(start - Stream.Position()));
-        FFrames[i]->SaveToStream(Stream);
+        try {
+            FFrames[i]->SaveToStream(Stream);
+        } catch (const EFrameTooLarge &) {
+            throw EBlockTooLarge(EBlockTooLarge::ImageTooLarge, i);
+        }
         start += entries[i];
     }
 }
@@ -762,14 +842,33 @@ void TCTPSpriteFile::WriteFooter13(TSpriteStream &Stream) const
     Stream.Write32((VictoryDeathHighBytes & 0xFFFFFF00u) | IsDeathAnim);
 }
 
+std::string TCTPSpriteFile::AnimName(std::uint32_t Index) const
+{
+    static const char *const Names[] = {"Move", "Attack", "Idle", nullptr, "Work", "Effects", "Flash"};
+    if (Index == 3)
+        return IsDeathAnim != 0 ? "Death" : "Victory";
+    return Index < 7 ? Names[Index] : "";
+}
+
+void TCTPSpriteFile::SaveAnim(TSpriteStream &Stream, std::uint32_t Index) const
+{
+    try {
+        GetAnim(Index)->SaveToStream(Stream);
+    } catch (const EBlockTooLarge &e) {
+        throw EInvalidSpriteFile(e.MessageFor(AnimName(Index)));
+    }
+}
+
 std::vector<std::uint8_t> TCTPSpriteFile::SaveToBytes()
 {
     TSpriteStream stream;
-    // Room for the whole file at once, so that it is not moved as it grows.
+    // Room for the whole file at once, so that it is not moved as it grows
+    // (a file past the limit is refused as it is built).
     std::uint64_t hint = 12 + 20 + 888;
     for (std::uint32_t i = 0; i < 7; ++i)
         hint += BlockSizeHint(*GetAnim(i));
-    stream.Reserve(static_cast<std::size_t>(hint));
+    if (hint <= MaxSpriteFileSize)
+        stream.Reserve(static_cast<std::size_t>(hint));
     MajorVersion = 1;
     MinorVersion = 3;
     stream.Write32(FileID);
@@ -783,7 +882,7 @@ std::vector<std::uint8_t> TCTPSpriteFile::SaveToBytes()
         for (std::uint32_t i = 0; i < 5; ++i) {
             const TCTPAnimBlock *block = GetAnim(i);
             positions[i] = block->NumFrames() > 0 ? static_cast<std::uint32_t>(stream.Position() + 4) : AbsentBlock;
-            block->SaveToStream(stream);
+            SaveAnim(stream, i);
         }
         WriteFooter13(stream);
         stream.SetPosition(12);
@@ -793,22 +892,77 @@ std::vector<std::uint8_t> TCTPSpriteFile::SaveToBytes()
         break;
     }
     case 6:
-        FEffectsAnim.SaveToStream(stream);
-        FFlashAnim.SaveToStream(stream);
+        SaveAnim(stream, 5);
+        SaveAnim(stream, 6);
         break;
     case 7:
         stream.Write32(20);
-        FIdleAnim.SaveToStream(stream);
+        SaveAnim(stream, 2);
         SingleAnimPos = 20;
         break;
     default:
         throw EInvalidSpriteFile("Unknown fileformat");
     }
+    // The block table's offsets, and the reader, end at 4 GiB.
+    if (stream.Size() > MaxSpriteFileSize)
+        throw EInvalidSpriteFile("The sprite file is too large to be saved: it would be 4 GiB or more");
     return stream.TakeData();
+}
+
+std::string TCTPSpriteFile::FindSaveDifference(const TCTPSpriteFile &ReadBack) const
+{
+    if (FileID != ReadBack.FileID || MinorVersion != ReadBack.MinorVersion || MajorVersion != ReadBack.MajorVersion ||
+        FKind != ReadBack.FKind)
+        return "the header";
+    std::vector<std::uint32_t> written;
+    switch (FKind) {
+    case 4: written = {0, 1, 2, 3, 4}; break;
+    case 6: written = {5, 6}; break;
+    case 7: written = {2}; break;
+    default: break;
+    }
+    for (std::uint32_t i : written) {
+        const std::string where = BlockSaveDifference(*GetAnim(i), *ReadBack.GetAnim(i));
+        const std::string block = "the " + AnimName(i) + " block";
+        if (where == "block")
+            return block;
+        if (where == "steps")
+            return "the steps of " + block;
+        if (!where.empty())
+            return where + " of " + block;
+    }
+    if (FKind == 4 &&
+        (HasAttackFirePoints != ReadBack.HasAttackFirePoints || AttackFirePoints != ReadBack.AttackFirePoints ||
+         HasWorkFirePoints != ReadBack.HasWorkFirePoints || WorkFirePoints != ReadBack.WorkFirePoints ||
+         MoveOffsets != ReadBack.MoveOffsets || IdleShieldPoints != ReadBack.IdleShieldPoints ||
+         AttackShieldPoints != ReadBack.AttackShieldPoints || MoveShieldPoints != ReadBack.MoveShieldPoints ||
+         WorkShieldPoints != ReadBack.WorkShieldPoints || VictoryDeathShieldPoints != ReadBack.VictoryDeathShieldPoints ||
+         IsDeathAnim != ReadBack.IsDeathAnim ||
+         (VictoryDeathHighBytes & 0xFFFFFF00u) != (ReadBack.VictoryDeathHighBytes & 0xFFFFFF00u)))
+        return "the footer";
+    return {};
+}
+
+void TCTPSpriteFile::CheckReadsBack(std::span<const std::uint8_t> Bytes) const
+{
+    TCTPSpriteFile readBack;
+    try {
+        readBack.LoadFromBytes(Bytes);
+    } catch (const Exception &e) {
+        throw EInvalidSpriteFile("The sprite file cannot be saved: written, it would not read back (" + e.Message() +
+                                 ")");
+    }
+    const std::string where = FindSaveDifference(readBack);
+    if (!where.empty())
+        throw EInvalidSpriteFile("The sprite file cannot be saved: written, it would read back with " + where +
+                                 " changed");
 }
 
 void TCTPSpriteFile::SaveToFile(const std::string &FileName)
 {
     const std::vector<std::uint8_t> bytes = SaveToBytes();
+    // A second guard behind the refusals above: nothing replaces the file
+    // unless it reads back as the sprite.
+    CheckReadsBack(bytes);
     WriteFileAtomically(FileName, bytes);
 }

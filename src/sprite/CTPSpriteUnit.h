@@ -51,6 +51,9 @@ using THeadingPoints = std::array<TPoint, 5>;
 // The most steps a sequence can hold: its count is stored in 16 bits.
 constexpr std::uint32_t MaxAnimFrames = 0xFFFF;
 
+// The largest sprite file: every offset in it is 32 bits wide.
+constexpr std::uint64_t MaxSpriteFileSize = 0xFFFFFFFF;
+
 // One step of an animation sequence.
 class TCTPAnimFrame {
 public:
@@ -327,11 +330,28 @@ public:
     // for data it cannot read; the object is then partly read. The bytes are
     // read where they are and not kept.
     void LoadFromBytes(std::span<const std::uint8_t> Bytes);
-    // Builds the file in memory (version 1.3; kinds 4, 6, 7) and replaces
-    // FileName with it atomically; on any failure the file stays as it was.
+    // Builds the file in memory (version 1.3; kinds 4, 6, 7), reads the bytes
+    // back and compares them with the sprite, and only then replaces FileName
+    // with them atomically; on any failure the file stays as it was. Bytes
+    // that would read back differently are refused with EInvalidSpriteFile.
     void SaveToFile(const std::string &FileName);
-    // Builds the file's bytes as SaveToFile writes them.
+    // Builds the file's bytes as SaveToFile writes them. EInvalidSpriteFile
+    // for a kind that is not written ("Unknown fileformat") and for what the
+    // format cannot hold, named by block and frame image: a frame image too
+    // large for its record, a block with more images or steps than their
+    // counts hold, a file of 4 GiB or more.
     std::vector<std::uint8_t> SaveToBytes();
+    // Where ReadBack, read from the bytes this sprite saves to, differs from
+    // what the save keeps of it ("frame image 3 of the Move block", "the
+    // steps of the Idle block", ...); empty when it holds all of it. Compared:
+    // the header; for each block that the kind writes, its fields, the heading
+    // points its layout stores, its frame images' rows and its steps (each
+    // transparency as read, at most 15); a block without frames is written
+    // as absent, so it only has to read back without frames; the footer of a
+    // unit file. Not compared: what the file does not store or what is worked
+    // out again on reading (block table, view counters, size entries, image
+    // widths).
+    std::string FindSaveDifference(const TCTPSpriteFile &ReadBack) const;
 
     void ReadFooter13(TSpriteStream &Stream, std::uint64_t Position);
     void WriteFooter13(TSpriteStream &Stream) const;
@@ -339,6 +359,13 @@ public:
 
 private:
     void ReadVictoryDeathWord(TSpriteStream &Stream);
+    // The block's name as the animation list shows it.
+    std::string AnimName(std::uint32_t Index) const;
+    // Block Index's SaveToStream; a block the format cannot hold is refused
+    // with its name in the message.
+    void SaveAnim(TSpriteStream &Stream, std::uint32_t Index) const;
+    // EInvalidSpriteFile unless Bytes read back as this sprite.
+    void CheckReadsBack(std::span<const std::uint8_t> Bytes) const;
 
     std::uint32_t FKind = 0;
     TCTPMoveAnim FMoveAnim;

@@ -2,7 +2,9 @@
 
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -50,35 +52,49 @@ mode_t ProcessUmask()
 
 } // namespace
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string &FileName)
+std::vector<std::uint8_t> ReadWholeFile(const std::string &FileName, std::uint64_t MaxSize)
 {
-    FileDescriptor file;
-    file.fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // A name that is plainly no regular file is not even opened (opening a
+    // device can have effects of its own); the descriptor is checked again
+    // below, since the name may be replaced in between.
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError(FileName);
+    FileDescriptor file;
+    file.fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<std::uint64_t>(st.st_size) > MaxSize)
+        throw EFOpenError(FileName);
+    // A plain file: reads may wait for the disk as usual.
+    (void)::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
     // Read straight into the result, sized from the file; a file that grows
-    // while it is read is read to its end all the same.
+    // while it is read is read to its end all the same, up to MaxSize.
+    const std::uint64_t limit = MaxSize < SIZE_MAX ? MaxSize + 1 : SIZE_MAX;
     std::vector<std::uint8_t> bytes;
+    std::size_t filled = 0;
     try {
-        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t(st.st_size) + 1, limit)));
+        for (;;) {
+            if (filled == bytes.size()) {
+                if (filled >= limit)
+                    throw EFOpenError(FileName);
+                bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t(filled) * 2, limit)));
+            }
+            ssize_t n = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw EFOpenError(FileName);
+            }
+            if (n == 0)
+                break;
+            filled += static_cast<std::size_t>(n);
+        }
     } catch (const std::bad_alloc &) {
         throw EOutOfMemory();
     }
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        ssize_t n = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EFOpenError(FileName);
-        }
-        if (n == 0)
-            break;
-        filled += static_cast<std::size_t>(n);
-    }
+    if (filled > MaxSize)
+        throw EFOpenError(FileName);
     bytes.resize(filled);
     return bytes;
 }

@@ -1,6 +1,8 @@
 // The background picture strip: reading only Windows bitmaps, cutting whole
 // tiles, the transparent colour, and what a failed or missing file leaves.
 #include "BackgroundStrip.h"
+#include "PicturePreviewDialog.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,8 @@ private slots:
     void loadsOnlyBitmaps();
     void loadFromFileResolvesAndKeepsTilesWhenNothingIsThere();
     void failedReadKeepsTilesUnlessTheSizeChanged();
+    void specialFilesAreRefusedAtOnce();
+    void picturePreviewShowsNothingForSpecialFiles();
 };
 
 void TestBackgroundStrip::cutsWholeTiles_data()
@@ -209,6 +213,56 @@ void TestBackgroundStrip::failedReadKeepsTilesUnlessTheSizeChanged()
     QVERIFY_THROWS_EXCEPTION(EInvalidBitmap, strip.LoadFromFile("bad.bmp", dir.path(), 50, 72));
     QCOMPARE(strip.Count(), 0);
     QCOMPARE(strip.TileSize(), QSize(50, 72));
+}
+
+void TestBackgroundStrip::specialFilesAreRefusedAtOnce()
+{
+    // A folder is no file, as before; a FIFO, a device and a file over
+    // 4 GiB are there, and reading them fails at once as reading a file
+    // without access does, keeping the tiles cut before.
+    QTemporaryDir dir;
+    QVERIFY(MakeStrip(300, 72).save(dir.filePath("good.bmp"), "BMP"));
+    const std::vector<TSpecialFile> files = MakeSpecialFiles(dir.path().toStdString(), ".bmp");
+    QVERIFY(files.size() >= 3);
+    const TFifoRelease release(files[0].Path);
+    TBackgroundStrip strip;
+    QVERIFY(strip.LoadFromFile("good.bmp", dir.path(), 94, 72));
+    for (const TSpecialFile &file : files) {
+        const QString path = QString::fromStdString(file.Path);
+        if (file.Kind == "folder") {
+            QVERIFY(!TBackgroundStrip::FileExists(path));
+            QVERIFY(!strip.LoadFromFile(path, dir.path(), 94, 72));
+            continue;
+        }
+        QVERIFY2(TBackgroundStrip::FileExists(path), file.Kind.c_str());
+        try {
+            strip.LoadFromFile(path, dir.path(), 94, 72);
+            QFAIL(qPrintable(QStringLiteral("the %1 was read").arg(QString::fromStdString(file.Kind))));
+        } catch (const EInvalidBitmap &e) {
+            QCOMPARE(QString::fromStdString(e.Message()), QStringLiteral("Cannot open file ") + path);
+        }
+        QCOMPARE(strip.Count(), 3);
+    }
+    QVERIFY(!release.Blocked());
+}
+
+void TestBackgroundStrip::picturePreviewShowsNothingForSpecialFiles()
+{
+    // The chooser of the background picture previews what the user points
+    // at: a FIFO, a device or a file over 4 GiB shows no preview at once.
+    QTemporaryDir dir;
+    QVERIFY(MakeStrip(40, 30).save(dir.filePath("good.bmp"), "BMP"));
+    const std::vector<TSpecialFile> files = MakeSpecialFiles(dir.path().toStdString(), ".bmp");
+    QVERIFY(files.size() >= 3);
+    const TFifoRelease release(files[0].Path);
+    TPicturePreviewDialog dialog;
+    for (const TSpecialFile &file : files) {
+        dialog.ShowPreview(dir.filePath("good.bmp"));
+        QCOMPARE(dialog.PictureSize(), QSize(40, 30));
+        dialog.ShowPreview(QString::fromStdString(file.Path));
+        QVERIFY2(dialog.PreviewImage().isNull(), file.Kind.c_str());
+    }
+    QVERIFY(!release.Blocked());
 }
 
 QTEST_MAIN(TestBackgroundStrip)

@@ -1,6 +1,7 @@
 // The settings file format: reading rules, writing in place, what is kept,
 // values that must survive a round trip, and write failures.
 #include "ExtIniFileUnit.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,7 @@ private slots:
     void writeFailureNamesTheFile();
     void batchWritesTheFileOnceAtTheEnd();
     void windowsLineEndsAreKept();
+    void specialFilesReadAsEmpty();
 };
 
 void TestIniFile::integers_data()
@@ -61,6 +63,13 @@ void TestIniFile::integers_data()
     QTest::newRow("highest") << "2147483647" << true << INT_MAX;
     QTest::newRow("beyond 32 bits") << "2147483648" << false << 0;
     QTest::newRow("far beyond") << "99999999999" << false << 0;
+    QTest::newRow("one below the lowest") << "-2147483649" << false << 0;
+    // Magnitudes at the limits of 64 bits must not overflow on the way.
+    QTest::newRow("lowest of 64 bits") << "-9223372036854775808" << false << 0;
+    QTest::newRow("highest of 64 bits") << "9223372036854775807" << false << 0;
+    QTest::newRow("unsigned 64 bits, negated") << "-18446744073709551615" << false << 0;
+    QTest::newRow("past 64 bits") << "18446744073709551616" << false << 0;
+    QTest::newRow("negated $80000000") << "-$80000000" << true << INT_MIN;
     QTest::newRow("hex beyond 32 bits") << "$100000000" << false << 0;
     QTest::newRow("word") << "yes" << false << 0;
     QTest::newRow("fraction") << "1.5" << false << 0;
@@ -280,6 +289,22 @@ void TestIniFile::windowsLineEndsAreKept()
     QCOMPARE(ini.ReadString("A", "b", ""), QString("1"));
     ini.WriteString("A", "c", "2");
     QCOMPARE(ReadFile(path), QByteArray("[A]\r\nb=1\r\nc=2\r\n"));
+}
+
+void TestIniFile::specialFilesReadAsEmpty()
+{
+    // A FIFO, a folder, a device or a file over 4 GiB in the settings
+    // file's place reads at once as an unreadable file does: empty.
+    QTemporaryDir dir;
+    const std::vector<TSpecialFile> files = MakeSpecialFiles(dir.path().toStdString(), ".ini");
+    QVERIFY(files.size() >= 3);
+    const TFifoRelease release(files[0].Path);
+    for (const TSpecialFile &file : files) {
+        const TIniFile ini(QString::fromStdString(file.Path));
+        QVERIFY2(ini.Text().isEmpty(), file.Kind.c_str());
+        QCOMPARE(ini.ReadInteger("MainWindow", "Left", 7), 7);
+    }
+    QVERIFY(!release.Blocked());
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

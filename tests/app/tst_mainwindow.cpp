@@ -12,6 +12,7 @@
 #include "OptionsDialogUnit.h"
 #include "ScriptedPrompter.h"
 #include "SplitterBar.h"
+#include "TableGridCells.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,10 +23,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTableWidget>
@@ -169,6 +172,7 @@ private slots:
     void splittersKeepMinimumWidths();
     void splitterDragStopsAtTheWindowEdge();
     void uncaughtFailureEndsInErrorBox();
+    void gridCallbacksFailIntoTheErrorBox();
     void aboutBoxIsCreatedOnceAndReadsOnce();
     void dialogsAreMadeOnFirstUseAndKept();
     void aboutTexts();
@@ -686,14 +690,70 @@ void TestMainWindow::uncaughtFailureEndsInErrorBox()
     QCOMPARE(ExceptionMessage(std::make_exception_ptr(std::bad_alloc())), QString("Out of memory"));
     QCOMPARE(ExceptionMessage(std::make_exception_ptr(42)), QString("Unknown error"));
 
-    // The application object is the last net under event handlers.
+    // A dialog's connection made with GuardedSlot.
+    struct TTarget : QObject {
+        void Fail(bool) { throw EFOpenError("x.bmp"); }
+    } target;
+    QAction dialogProbe("probe");
+    QObject::connect(&dialogProbe, &QAction::triggered, &target, GuardedSlot(&target, &TTarget::Fail));
+    dialogProbe.trigger();
+    QCOMPARE(w.Prompter.Messages.size(), 2);
+    QCOMPARE(w.Prompter.Messages[1].Text, QString("Cannot open file x.bmp"));
+
+    // A control's failure reaches the same box through the handler that the
+    // application object installs for the controls, here a handler of the
+    // tile number's change that fails while its arrow is clicked.
+    QObject::connect(w->seBGImgNum, &TExtSpinEdit::Changed, w.Form.get(), [] { throw EReadError(); });
+    w->seBGImgNum->Button()->UpButton()->FireClick();
+    QCOMPARE(w.Prompter.Messages.size(), 3);
+    QCOMPARE(w.Prompter.Messages[2].Text, QString("Stream read error"));
+    QCOMPARE(w.Prompter.Messages[2].Type, TMsgDlgType::mtError);
+    QObject::disconnect(w->seBGImgNum, &TExtSpinEdit::Changed, w.Form.get(), nullptr);
+
+    // The application object is the last net under event handlers (a
+    // failure that reaches it is a defect; it is still shown).
     struct TThrowing : QObject {
         bool event(QEvent *) override { throw EReadError(); }
     } throwing;
     QEvent event(QEvent::User);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("A failure escaped an event handler"));
     QCoreApplication::sendEvent(&throwing, &event);
-    QCOMPARE(w.Prompter.Messages.size(), 2);
-    QCOMPARE(w.Prompter.Messages[1].Text, QString("Stream read error"));
+    QCOMPARE(w.Prompter.Messages.size(), 4);
+    QCOMPARE(w.Prompter.Messages[3].Text, QString("Stream read error"));
+}
+
+void TestMainWindow::gridCallbacksFailIntoTheErrorBox()
+{
+    // The grid helper is called by Qt (the selection model, an event filter,
+    // the focus change); a handler of it that fails ends in the error box
+    // there, refusing the move or dropping the key, and nothing reaches the
+    // application object.
+    QTest::failOnWarning(QRegularExpression("A failure escaped"));
+    TScriptedPrompter prompter;
+    QWidget window;
+    auto *table = new QTableWidget(3, 3, &window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 200);
+    auto *cells = new TTableGridCells(table, 0, 0);
+    cells->SetCurrent(1, 1);
+    cells->OnSelectCell = [](int, int) -> bool { throw EListError(7); };
+    cells->OnKeyPress = [](QChar) -> bool { throw EReadError(); };
+    cells->OnExit = [] { throw EInvalidSpriteFile("Unknown fileformat"); };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(cells->CurrentRow(), 1);
+    QTest::keyClick(table, Qt::Key_A);
+    QCOMPARE(cells->Cell(1, 1), QString());
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QStringList texts;
+    for (const auto &message : prompter.Messages)
+        texts << message.Text;
+    QCOMPARE(texts, (QStringList{"List index out of bounds (7)", "Stream read error", "Unknown fileformat"}));
 }
 
 void TestMainWindow::aboutBoxIsCreatedOnceAndReadsOnce()

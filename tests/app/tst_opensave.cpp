@@ -7,12 +7,14 @@
 #include "FooterEditUnit.h"
 #include "MainUnit.h"
 #include "ScriptedPrompter.h"
+#include "SpecialFiles.h"
 #include "SpriteFixture.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -113,8 +115,10 @@ private slots:
     void editsReachTheSavedFile();
     void valuePendingInANumberEditIsSaved();
     void savingBeforeAnyOpenFails();
+    void saveThatWouldNotReadBackLeavesTheFile();
     void directoryBookkeeping();
     void fileListOpensOnEnterSpaceAndDoubleClick();
+    void specialFilesAreRefusedAtOnce();
 };
 
 void TestOpenSave::opensEachKind_data()
@@ -402,6 +406,29 @@ void TestOpenSave::savingBeforeAnyOpenFails()
     QVERIFY(ReadBytes(target) == (Bytes{1, 2, 3}));
 }
 
+void TestOpenSave::saveThatWouldNotReadBackLeavesTheFile()
+{
+    // A damaged Effects block loads with a row beginning at word $FFFF of
+    // its image 2, which no row offset can hold.
+    TWindow w;
+    Block effects = UniFrames(2, 1);
+    effects.records[2] = WrappingRecord(1);
+    const Bytes file = EffectFile(effects, std::nullopt);
+    const QString path = w.Write("EF001.spr", file);
+    w->OpenSpriteFile(path);
+    QVERIFY(w.Prompter.Messages.isEmpty());
+    QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
+
+    w.Prompter.FileAnswers.enqueue(path);
+    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    QCOMPARE(w.Prompter.FileRequests.last().FileName, QStringLiteral("EF001.spr"));
+    QCOMPARE(w.Prompter.Messages.size(), 1);
+    QCOMPARE(w.Prompter.Messages[0].Text, QStringLiteral("Frame image 2 of the Effects block is too large to be saved"));
+    QCOMPARE(w.Prompter.Messages[0].Type, TMsgDlgType::mtError);
+    QVERIFY(ReadBytes(path) == file);
+    QCOMPARE(QDir(w.Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"EF001.spr"}));
+}
+
 void TestOpenSave::directoryBookkeeping()
 {
     TWindow w;
@@ -473,6 +500,43 @@ void TestOpenSave::fileListOpensOnEnterSpaceAndDoubleClick()
     w->FileListBox->setCurrentRow(1);
     w->FileListBoxDblClick(w->FileListBox);
     QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
+}
+
+void TestOpenSave::specialFilesAreRefusedAtOnce()
+{
+    // A FIFO, a folder, a device or a file over 4 GiB named on the command
+    // line, chosen in the open dialog or in the file list: the window comes
+    // up, and each gives the warning of a file that cannot be read.
+    QTemporaryDir dir;
+    const std::vector<TSpecialFile> files = MakeSpecialFiles(dir.path().toStdString(), ".spr");
+    QVERIFY(files.size() >= 3);
+    const TFifoRelease release(files[0].Path);
+    for (const TSpecialFile &file : files) {
+        const QString path = QString::fromStdString(file.Path);
+        const QString warning = QStringLiteral("Error loading SpriteFile \"%1\"\r\nUnknown error").arg(path);
+        TScriptedPrompter prompter;
+        TMainForm form(TAppPaths::InFolder(dir.path()), QStringList{"kavrin", path});
+        QCOMPARE(prompter.Messages.size(), 1);
+        QCOMPARE(prompter.Messages[0].Text, warning);
+        QCOMPARE(form.StatusPanelText(0), QStringLiteral("FileName"));
+
+        prompter.FileAnswers.enqueue(path);
+        form.RunGuarded(&TMainForm::aFileOpenExecute, nullptr);
+        QCOMPARE(prompter.Messages.size(), 2);
+        QCOMPARE(prompter.Messages[1].Text, warning);
+
+        // The file list offers what it lists of them; each is refused alike.
+        form.FileListBox->SetDirectory(dir.path());
+        const auto listed = form.FileListBox->findItems(QFileInfo(path).fileName(), Qt::MatchExactly);
+        if (!listed.isEmpty()) {
+            form.FileListBox->setCurrentItem(listed.constFirst());
+            QChar enter(13);
+            form.FileListBoxKeyPress(form.FileListBox, enter);
+            QCOMPARE(prompter.Messages.size(), 3);
+            QCOMPARE(prompter.Messages[2].Text, warning);
+        }
+    }
+    QVERIFY(!release.Blocked());
 }
 
 QTEST_MAIN(TestOpenSave)

@@ -7,15 +7,20 @@
 #include "FileListBox.h"
 #include "MainUnit.h"
 #include "ScriptedPrompter.h"
+#include "OptionsDialogUnit.h"
+#include "SpecialFiles.h"
+#include "SpriteFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -77,6 +82,9 @@ private slots:
     void missingDirectoryIsReportedAndStartUpGoesOn();
     void unwritableFileGivesOneErrorBox();
     void settingsPathFallsBackWhenProgramFolderIsReadOnly();
+    void specialSettingsFileGivesTheDefaults();
+    void extremeNumbersAreHarmless_data();
+    void extremeNumbersAreHarmless();
 };
 
 void TestSettings::freshStartGivesEveryDefault()
@@ -499,6 +507,123 @@ void TestSettings::settingsPathFallsBackWhenProgramFolderIsReadOnly()
     QCOMPARE(installed.IniFileName, dir.filePath("config/kavrin/kavrin.ini"));
     QCOMPARE(installed.ProgramDir, dir.filePath("home"));
     QCOMPARE(installed.ExecutableDir, dir.filePath("ro"));
+}
+
+void TestSettings::specialSettingsFileGivesTheDefaults()
+{
+    // The settings file is a link to a FIFO, a folder, a device or a file
+    // over 4 GiB: the window starts at once, with every default, and no
+    // message. (The run is not ended: the test does not write through the
+    // link.)
+    QTemporaryDir specials;
+    const std::vector<TSpecialFile> files = MakeSpecialFiles(specials.path().toStdString(), ".ini");
+    QVERIFY(files.size() >= 3);
+    const TFifoRelease release(files[0].Path);
+    for (const TSpecialFile &file : files) {
+        TRun run;
+        QVERIFY(QFile::link(QString::fromStdString(file.Path), run.Ini()));
+        run.Start();
+        QVERIFY(run.Prompter.Messages.isEmpty());
+        QCOMPARE(run->NormalBounds(), DefaultRect());
+        QCOMPARE(run->FileListWidth(), 145);
+        QCOMPARE(run->FSettings.Preferences.FBGImageWidth, 94);
+        QCOMPARE(run->FSettings.FileNameMask.FMask, QString("G%t%n%a%e%h"));
+    }
+    QVERIFY(!release.Blocked());
+}
+
+// Every number the settings file holds, by section.
+const char *const NumberKeys[][2] = {
+    {"MainWindow", "Left"},           {"MainWindow", "Width"},          {"MainWindow", "Top"},
+    {"MainWindow", "Height"},         {"MainWindow", "State"},          {"MainWindow", "FilelistWidth"},
+    {"MainWindow", "SettingPaneWidth"}, {"MainWindow", "AnimListWidth"}, {"MainWindow", "ZoomFactor"},
+    {"Preferences", "ShadowMode"},    {"Preferences", "BGImageWidth"},  {"Preferences", "BGImageHeight"},
+    {"Preferences", "ExportMode"},    {"Colors", "CustomBGColor"},      {"Colors", "CustomSHColor"},
+    {"Colors", "BGColor"},            {"Colors", "SHColor"},            {"Colors", "ShadowImgBgColor"},
+    {"Colors", "ShadowImgShColor"},   {"Colors", "MaskImgBgColor"},     {"Colors", "MaskImgMaskColor"},
+    {"FileNameMask", "ImageFileType"},
+};
+
+void TestSettings::extremeNumbersAreHarmless_data()
+{
+    // Each row sets every number of the file, or the window's four, to the
+    // limits of 32 bits and next to them; the sanitizer build stops on any
+    // arithmetic that overflows.
+    QTest::addColumn<QByteArray>("ini");
+    auto everyKey = [](const char *value) {
+        QByteArray ini;
+        const char *section = "";
+        for (const auto &key : NumberKeys) {
+            if (qstrcmp(section, key[0]) != 0) {
+                section = key[0];
+                ini += QByteArray("[") + section + "]\n";
+            }
+            ini += QByteArray(key[1]) + "=" + value + "\n";
+        }
+        return ini;
+    };
+    for (const char *value : {"2147483647", "-2147483648", "2147483646", "-2147483647", "$7FFFFFFF", "$80000000",
+                              "$FFFFFFFF", "0", "1"})
+        QTest::newRow(value) << everyKey(value);
+    auto window = [](int left, int top, int width, int height) {
+        return QStringLiteral("[MainWindow]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
+            .arg(left).arg(top).arg(width).arg(height).toLatin1();
+    };
+    QTest::newRow("far corner") << window(INT_MAX, INT_MAX, 800, 600);
+    QTest::newRow("far corner, largest size") << window(INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX);
+    QTest::newRow("lowest corner, largest size") << window(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    QTest::newRow("lowest corner, lowest size") << window(INT_MIN, INT_MIN, INT_MIN, INT_MIN);
+    QTest::newRow("on screen, largest size") << window(10, 10, INT_MAX, INT_MAX);
+    QTest::newRow("on screen, lowest size") << window(10, 10, INT_MIN, INT_MIN);
+}
+
+void TestSettings::extremeNumbersAreHarmless()
+{
+    QFETCH(QByteArray, ini);
+    TRun run;
+    QImage strip(300, 72, QImage::Format_RGB32);
+    strip.fill(Qt::darkGreen);
+    QVERIFY(strip.save(run.Dir.filePath("terrain strip.bmp"), "BMP"));
+    auto options = std::make_unique<TOptionsForm>();
+    OptionsForm = options.get();
+    run.Start(ini);
+    run->show();
+    QVERIFY(QTest::qWaitForWindowExposed(run.Form.get()));
+
+    // Opening draws with the colours, the shadow mode, the tile and the zoom.
+    const fixture::Bytes unit = fixture::EffectFile(fixture::UniBlock(), std::nullopt);
+    QFile sprite(run.Dir.filePath("e.spr"));
+    QVERIFY(sprite.open(QIODevice::WriteOnly));
+    sprite.write(reinterpret_cast<const char *>(unit.data()), qint64(unit.size()));
+    sprite.close();
+    run->OpenSpriteFile(sprite.fileName());
+    run->aViewZoomIn->trigger();
+    run->aViewZoomOut->trigger();
+    // The options dialog takes the values and gives them back with OK.
+    QTimer::singleShot(0, options.get(), [&] { options->btnOK->click(); });
+    run->aFileOptionsExecute(nullptr);
+    for (const auto &message : run.Prompter.Messages)
+        QVERIFY2(message.Text == "Out of memory", qPrintable(message.Text));  // a tile size too large to cut
+    // The window lies on a screen; the panes may make it wider than the
+    // desktop, but never wider than the three of them at the desktop's width.
+    const QRect shown = run->NormalBounds();
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    QVERIFY(QGuiApplication::primaryScreen()->virtualGeometry().intersects(shown));
+    QVERIFY2(shown.width() > 0 && shown.width() <= 4 * desktop.width(), qPrintable(QString::number(shown.width())));
+    QVERIFY2(shown.height() > 0 && shown.height() <= desktop.height(), qPrintable(QString::number(shown.height())));
+    run.Stop();
+    OptionsForm = nullptr;
+
+    // What is written back is that rectangle, not a wrapped number.
+    const TIniFile written(run.Ini());
+    const QRect byDefault = DefaultRect();
+    QCOMPARE(QRect(written.ReadInteger("MainWindow", "Left", byDefault.left()),
+                   written.ReadInteger("MainWindow", "Top", byDefault.top()),
+                   written.ReadInteger("MainWindow", "Width", 800),
+                   written.ReadInteger("MainWindow", "Height", 600)),
+             shown);
+    const int zoom = written.ReadInteger("MainWindow", "ZoomFactor", 1);
+    QVERIFY(zoom >= 1 && zoom <= 8);
 }
 
 QTEST_MAIN(TestSettings)

@@ -1,12 +1,15 @@
 // The colour combo box: its entries and their colours, SelColor both ways,
-// the change signal only for the user's choice, and the drawing of one
-// entry.
+// the change signal only for the user's choice, the drawing of one entry,
+// and a failing handler of the choice.
 #include "ColorComboBox.h"
+#include "ControlErrors.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -55,6 +58,7 @@ private slots:
     void resolvesPlatformColours();
     void drawsEntry_data();
     void drawsEntry();
+    void failingChoiceHandlerGoesToTheErrorHandler();
 };
 
 void TestColorComboBox::newBoxHasEighteenEntriesAndBlue()
@@ -263,6 +267,30 @@ void TestColorComboBox::drawsEntry()
         QCOMPARE(image.pixelColor(p), swatch);
     QVERIFY(ContainsColor(image, QRect(4, 2, 50, 12), text));
     QVERIFY(!ContainsColor(image, QRect(0, 0, 120, 16), QColor(Qt::magenta)));
+}
+
+// A handler of the user's choice that fails goes to the controls' error
+// handler, never back through the combo box into Qt.
+void TestColorComboBox::failingChoiceHandlerGoesToTheErrorHandler()
+{
+    static QStringList failures;
+    failures.clear();
+    const TControlErrorHandler previous = SetControlErrorHandler([](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &e) {
+            failures << QString::fromUtf8(e.what());
+        }
+    });
+    TColorComboBox box;
+    connect(&box, &TColorComboBox::Changed, this, [] { throw std::runtime_error("colour failed"); });
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Down);  // chooses the next entry
+    QCOMPARE(box.currentIndex(), TColorComboBox::BlueIndex + 1);
+    QCOMPARE(failures, QStringList{"colour failed"});
+    SetControlErrorHandler(previous);
 }
 
 QTEST_MAIN(TestColorComboBox)

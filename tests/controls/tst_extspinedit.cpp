@@ -2,6 +2,7 @@
 // keys and the guards of a locked editor, focus handling, layout, the arrow
 // pictures, and the arrows' press-and-hold repeat driven by real mouse
 // events.
+#include "ControlErrors.h"
 #include "ExtSpinEdit.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -27,7 +29,7 @@ void CountBeep()
 }
 
 // Catches what escapes an event handler, as the program's application
-// object does, and records its message.
+// object does as a last net, and records its message: nothing should.
 class TCatchingApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -42,6 +44,18 @@ public:
         }
     }
 };
+
+// What the controls' error handler was given.
+QStringList gFailures;
+
+void RecordFailure(std::exception_ptr Failure)
+{
+    try {
+        std::rethrow_exception(Failure);
+    } catch (const std::exception &e) {
+        gFailures << QString::fromUtf8(e.what());
+    }
+}
 
 QPoint Centre(const QWidget *w)
 {
@@ -86,9 +100,9 @@ private slots:
     void arrowClickByMouse();
     void holdRepeatsWhileOverArrow();
     void holdRepeatsWithTheRealTimer();
-    void failingRepeatClickStopsTimer();
     void repeatEndsWhenTheArrowLosesTheMouse();
-    void failingRepeatClickReachesApplication();
+    void failuresGoToTheErrorHandler_data();
+    void failuresGoToTheErrorHandler();
 };
 
 void TestExtSpinEdit::newFieldShowsZeroWithDefaults()
@@ -662,28 +676,6 @@ void TestExtSpinEdit::holdRepeatsWithTheRealTimer()
     QCOMPARE(e.Value(), released);
 }
 
-void TestExtSpinEdit::failingRepeatClickStopsTimer()
-{
-    TExtSpinEdit e;
-    e.resize(80, 22);
-    e.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&e));
-    TMyTimerSpeedButton *upArrow = e.Button()->UpButton();
-    QTest::mousePress(upArrow, Qt::LeftButton, Qt::NoModifier, Centre(upArrow));
-    connect(&e, &TExtSpinEdit::Changed, this, [] { throw std::runtime_error("redraw failed"); });
-    bool thrown = false;
-    try {
-        upArrow->TimerExpired();
-    } catch (const std::runtime_error &) {
-        thrown = true;
-    }
-    QVERIFY(thrown);
-    QVERIFY(!upArrow->RepeatTimer()->isActive());
-    QCOMPARE(e.Value(), 1); // the text had changed before the handler failed
-    disconnect(&e, &TExtSpinEdit::Changed, this, nullptr);
-    QTest::mouseRelease(upArrow, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
-}
-
 void TestExtSpinEdit::repeatEndsWhenTheArrowLosesTheMouse()
 {
     // A held arrow whose field is hidden, or disabled, no longer receives
@@ -708,22 +700,88 @@ void TestExtSpinEdit::repeatEndsWhenTheArrowLosesTheMouse()
     }
 }
 
-void TestExtSpinEdit::failingRepeatClickReachesApplication()
+// A failing handler of Changed(), or a failing step, reached by each way Qt
+// calls into the field: the failure goes to the controls' error handler and
+// nothing unwinds through Qt to the application object. A failure ends the
+// arrows' repeat.
+void TestExtSpinEdit::failuresGoToTheErrorHandler_data()
 {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("failingStep");
+    for (const bool step : {false, true}) {
+        const char *what = step ? "failing step" : "failing change handler";
+        for (const char *route : {"repeat tick", "arrow click", "Up key", "arrow pair's Space key"})
+            QTest::addRow("%s, %s", what, route) << QString(route) << step;
+    }
+    QTest::newRow("failing change handler, typing") << QString("typing") << false;
+    QTest::newRow("failing change handler, focus out") << QString("focus out") << false;
+}
+
+void TestExtSpinEdit::failuresGoToTheErrorHandler()
+{
+    QFETCH(QString, route);
+    QFETCH(bool, failingStep);
     auto *app = static_cast<TCatchingApplication *>(qApp);
     app->Caught.clear();
-    TExtSpinEdit e;
+    gFailures.clear();
+    const TControlErrorHandler previous = SetControlErrorHandler(RecordFailure);
+
+    struct TFailingSteps : TExtSpinEdit {
+        bool Fail = false;
+        void UpClick() override
+        {
+            TExtSpinEdit::UpClick();
+            if (Fail)
+                throw std::runtime_error("step failed");
+        }
+    } e;
+    e.SetMinValue(0);
+    e.SetMaxValue(50);
     e.resize(80, 22);
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     TMyTimerSpeedButton *upArrow = e.Button()->UpButton();
-    connect(&e, &TExtSpinEdit::Changed, this, [] { throw std::runtime_error("redraw failed"); });
-    QTest::mousePress(upArrow, Qt::LeftButton, Qt::NoModifier, Centre(upArrow));
-    QTRY_COMPARE_WITH_TIMEOUT(app->Caught, QStringLiteral("redraw failed"), 3000);
-    QVERIFY(!upArrow->RepeatTimer()->isActive());
-    QCOMPARE(e.Value(), 1);
-    disconnect(&e, &TExtSpinEdit::Changed, this, nullptr);
-    QTest::mouseRelease(upArrow, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    e.Fail = failingStep;
+    if (!failingStep)
+        connect(&e, &TExtSpinEdit::Changed, this, [] { throw std::runtime_error("redraw failed"); });
+    const QString expected = failingStep ? "step failed" : "redraw failed";
+
+    if (route == "repeat tick") {
+        QTest::mousePress(upArrow, Qt::LeftButton, Qt::NoModifier, Centre(upArrow));
+        QVERIFY(upArrow->RepeatTimer()->isActive());
+        upArrow->TimerExpired();
+        QVERIFY(!upArrow->RepeatTimer()->isActive());
+        QTest::mouseRelease(upArrow, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    } else if (route == "arrow click") {
+        QTest::mouseClick(upArrow, Qt::LeftButton, Qt::NoModifier, Centre(upArrow));
+    } else if (route == "Up key") {
+        e.setFocus();
+        QTest::keyClick(&e, Qt::Key_Up);
+    } else if (route == "arrow pair's Space key") {
+        e.Button()->SetTabStop(true);
+        e.Button()->setFocus();
+        QTest::keyClick(e.Button(), Qt::Key_Space);
+    } else if (route == "typing") {
+        e.setFocus();
+        e.setCursorPosition(1);
+        QTest::keyClick(&e, Qt::Key_3);
+    } else if (route == "focus out") {
+        e.setText("99");  // the handler fails here already
+        gFailures.clear();
+        QLineEdit other;
+        other.show();
+        e.setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        other.activateWindow();
+        other.setFocus();
+        QTRY_VERIFY(!e.hasFocus());
+        QCOMPARE(e.Value(), 50);  // clamped, which changed the text
+    }
+    if (route != "focus out")
+        QCOMPARE(e.Value(), route == "typing" ? 3 : 1);
+    QCOMPARE(gFailures, QStringList{expected});
+    QCOMPARE(app->Caught, QString());
+    SetControlErrorHandler(previous);
 }
 
 int main(int argc, char **argv)

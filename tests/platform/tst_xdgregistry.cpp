@@ -2,6 +2,7 @@
 // desktop entry and the default-application line written and removed in
 // temporary XDG folders, with the update tools recorded instead of run.
 #include "MiscFunc.h"
+#include "SpecialFiles.h"
 #include "XdgRegistry.h"
 
 #include <QDir>
@@ -218,6 +219,27 @@ private slots:
         QVERIFY(FTold.isEmpty());
         QCOMPARE(ReadAll(PackagePath()), QByteArray(Package)); // written before the failure, kept
         QVERIFY(!QFile::exists(MimeApps()));
+    }
+
+    void aDefaultsListThatIsNoPlainFileIsLeftAlone()
+    {
+        // A FIFO, a folder, a device or a huge file where mimeapps.list
+        // should be: nothing blocks, the default line is not written and the
+        // thing stays what it was.
+        QDir().mkpath(Config());
+        QTemporaryDir specials;
+        const std::vector<TSpecialFile> files = MakeSpecialFiles(specials.path().toStdString(), ".list");
+        QVERIFY(files.size() >= 3);
+        const TFifoRelease release(files[0].Path);
+        for (const TSpecialFile &file : files) {
+            QFile::remove(MimeApps());
+            QVERIFY(QFile::link(QString::fromStdString(file.Path), MimeApps()));
+            FTold.clear();
+            Register();
+            QVERIFY2(FTold.isEmpty(), file.Kind.c_str());
+            QCOMPARE(QFileInfo(MimeApps()).symLinkTarget(), QString::fromStdString(file.Path));
+        }
+        QVERIFY(!release.Blocked());
     }
 
     void theRealUpdateToolAcceptsThePackage()

@@ -4,6 +4,7 @@
 #include "CodecTestHelpers.h"
 #include "FileUtils.h"
 #include "SpriteFixture.h"
+#include "SpriteRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -418,6 +419,9 @@ TEST(SpriteFile, OddFilesSettleAfterOneSave)
     Block allEmptyLast = UniBlock();
     allEmptyLast.records[1] = RecordRaw(2, {0xFFFF, 0xFFFF}, {0, 0, 0});
     allEmptyLast.sizes = {16, 12}; // written back without its padding
+    Block allEmptyMiddle = allEmptyLast;
+    std::swap(allEmptyMiddle.records[0], allEmptyMiddle.records[1]);
+    allEmptyMiddle.sizes = {12, 16}; // keeps its padding
     Block oddSize = UniBlock();
     oddSize.records[1] = RecordRaw(1, {0}, {0xFA02});
     oddSize.sizes = {16, 7};
@@ -433,6 +437,7 @@ TEST(SpriteFile, OddFilesSettleAfterOneSave)
         Single7(padded),
         Single7(lastShort),
         Single7(allEmptyLast),
+        Single7(allEmptyMiddle),
         Single7(oddSize),
         Single7(noImage),
         Single7(decreasing),
@@ -444,7 +449,8 @@ TEST(SpriteFile, OddFilesSettleAfterOneSave)
     for (const Bytes &file : files) {
         const Bytes once = Resave(file);
         EXPECT_EQ(Resave(once), once) << "file " << n;
-        // The steps survive the save.
+        // The rows and the steps survive the save.
+        EXPECT_EQ(CheckLoadSaveReload(file.data(), file.size()), "") << "file " << n;
         auto a = Load(file);
         auto b = Load(once);
         for (std::uint32_t i = 0; i < 7; ++i) {
@@ -456,10 +462,18 @@ TEST(SpriteFile, OddFilesSettleAfterOneSave)
         }
         ++n;
     }
-    // The middle record keeps its size entry and its padding is zero.
+    // A middle record without present rows keeps its size entry, the gap up
+    // to the next record zero. One whose first offset is above 0 is written
+    // at its own length: with the padding its last row would read back 3
+    // words longer.
+    const Bytes middle = Resave(Single7(allEmptyMiddle));
+    EXPECT_EQ(Bytes(middle.begin() + 38, middle.begin() + 46), Hex("0c000000 10000000"));
+    EXPECT_EQ(Bytes(middle.begin() + 52, middle.begin() + 58), Bytes(6, 0));
     const Bytes once = Resave(Single7(padded));
-    EXPECT_EQ(Bytes(once.begin() + 38, once.begin() + 46), Hex("16000000 10000000"));
-    EXPECT_EQ(Bytes(once.begin() + 62, once.begin() + 68), Bytes(6, 0));
+    EXPECT_EQ(Bytes(once.begin() + 38, once.begin() + 46), Hex("10000000 10000000"));
+    auto reread = Load(once);
+    const auto row = reread->IdleAnim().GetFrame(0)->LineWords(1);
+    EXPECT_EQ(Words(row.begin(), row.end()), (Words{0xCCCC, 0xFA01, 0xFA02}));
 }
 
 TEST(SpriteFile, AssignMakesAnIndependentCopy)

@@ -96,6 +96,11 @@ Bytes RecordRaw(std::uint16_t lineCount, const std::vector<std::uint16_t> &offse
     return buf.b;
 }
 
+Bytes WrappingRecord(std::uint16_t FirstOffset)
+{
+    return RecordRaw(2, {FirstOffset, 0}, {0x0A01, 0xEC01, 0x1234, 0x0F80, 0xFA02});
+}
+
 Bytes SequenceBytes(const Sequence &seq)
 {
     Buf buf;

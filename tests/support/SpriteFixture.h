@@ -41,6 +41,13 @@ Bytes Record(const std::vector<Row> &rows);
 Bytes RecordRaw(std::uint16_t lineCount, const std::vector<std::uint16_t> &offsets,
                 const std::vector<std::uint16_t> &words);
 
+// A record whose two row offsets decrease, FirstOffset then 0, meant for a
+// size entry of 16 and a place before a block's last record: its first row
+// reads as (65536 - FirstOffset) words, running on past the record, and its
+// second row of 5 words begins at word 65536 - FirstOffset of the row data.
+// With FirstOffset 1 that is word $FFFF, which a row offset cannot hold.
+Bytes WrappingRecord(std::uint16_t FirstOffset);
+
 struct Step {
     std::uint16_t frame = 0;
     std::int32_t dx = 0;
