@@ -1,8 +1,9 @@
-// Writing one 96x72 frame as a Targa and as a bitmap file, against writing
-// the same number of bytes to the same file with one plain write. A third
-// figure, the same bytes written through the program's atomic file write
-// (temporary file, flush to disk, rename), shows how much of the difference
-// is that safety rather than drawing and encoding.
+// Saving one 96x72 frame as a Targa and as a bitmap file, as a single-frame
+// save does (the safe replace: a temporary file, flushed, renamed over the
+// file), in memory. Two baselines write the same number of bytes to the same
+// file: AtomicWrite through the same safe replace, so that the ratio is what
+// drawing and encoding cost; PlainWrite with open, one write and close, the
+// floor of any writer, so that the ratio also shows what the safety costs.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "SyntheticFrame.h"
@@ -76,9 +77,10 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("AtomicWrite/bmp-size", AtomicWrite, BmpBytes, "atomic.bmp");
     return bench::RunWithRatios(argc, argv,
                                 {
-                                    {"WriteTGA/96x72", "PlainWrite/tga-size", 1.2},
-                                    {"WriteBMP/96x72", "PlainWrite/bmp-size", 1.2},
                                     {"WriteTGA/96x72", "AtomicWrite/tga-size", 1.2},
                                     {"WriteBMP/96x72", "AtomicWrite/bmp-size", 1.2},
+                                    {"WriteTGA/96x72", "PlainWrite/tga-size", 0},
+                                    {"WriteBMP/96x72", "PlainWrite/bmp-size", 0},
+                                    {"AtomicWrite/tga-size", "PlainWrite/tga-size", 0},
                                 });
 }

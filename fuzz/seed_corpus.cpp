@@ -1,6 +1,9 @@
 // Writes the fuzzer's seed corpus into the folder named on the command line:
 // small sprite files of every kind and layout, made by the test fixture
-// writer, with a few odd records among them.
+// writer, with a few odd records among them, and files shaped like the
+// game's own (unit, effect and packed files) so that the fuzzer starts where
+// real files start.
+#include "GameLikeSprite.h"
 #include "SpriteFixture.h"
 
 #include <cstdio>
@@ -73,5 +76,19 @@ int main(int argc, char **argv)
     Footer victory = footer;
     victory.victoryDeath = 0x00010001;
     Put(dir, "unit13-victory-word.spr", Unit13({}, victory));
+
+    // Game-like files. A real unit file of 5 to 20 frames a block is up to
+    // about 1 MB, which would make every run of the fuzzer slow; fewer frames
+    // keep the same rows, blocks and footer at a fraction of the size. The
+    // largest seed here sets the fuzzer's input size limit (fuzz/run).
+    Put(dir, "game-unit-1.spr", GameLikeUnit(1, 1, 1));
+    Put(dir, "game-unit-2.spr", GameLikeUnit(2, 1, 2));
+    Put(dir, "game-unit-3.spr", GameLikeUnit(3, 2, 3));
+    Put(dir, "game-effect-1.spr", GameLikeEffect(1, 1, 1));
+    Put(dir, "game-effect-2.spr", GameLikeEffect(2, 2, 3));
+    Put(dir, "game-effect-3.spr", GameLikeEffect(3, 5, 5));
+    Put(dir, "game-packed-1.spr", GameLikePacked(1, 1, 1));
+    Put(dir, "game-packed-2.spr", GameLikePacked(2, 3, 5));
+    Put(dir, "game-packed-3.spr", GameLikePacked(3, 5, 20));
     return 0;
 }

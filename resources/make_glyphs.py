@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's glyphs, its icon and the about picture as PNG files.
+"""Draws the program's glyphs, its icons and the about picture as PNG files,
+and the sprite file type's icon Sprite.ico.
 
 Run from this folder: python3 make_glyphs.py. The pictures are simple pixel
 drawings so that the repository holds their source too.
@@ -179,6 +180,61 @@ anims = {
 }
 
 
+ICON_SIZES = (16, 32, 48)
+
+
+def figure_on_tile(c, x0, y0, w, h):
+    """The program's picture: a figure (a sprite frame) on a terrain tile."""
+    c.tri([(x0 + w // 2, y0), (x0 + w - 1, y0 + h // 2), (x0 + w // 2, y0 + h - 1), (x0, y0 + h // 2)], (90, 160, 70))
+    s = w / 24  # the figure is 10 by 15 units, at 2 pixels a unit in the 48-pixel icon
+    bx, by = x0 + w // 2 - 5 * s, y0 + h // 2 - 8 * s
+    def blk(bx0, by0, bx1, by1, col):
+        c.rect(round(bx + bx0 * s), round(by + by0 * s), round(bx + (bx1 + 1) * s) - 1, round(by + (by1 + 1) * s) - 1, col)
+    blk(3, 0, 6, 3, (230, 180, 140)); blk(1, 4, 8, 9, R); blk(2, 10, 3, 14, B); blk(6, 10, 7, 14, B)
+    blk(9, 3, 9, 12, (120, 120, 120))
+
+
+def sprite_file(c, n):
+    """The sprite file type's picture: a page with a folded corner that holds
+    the program's picture."""
+    left, right, top, bottom = n // 8, n - 1 - n // 8, 0, n - 1
+    fold = max(3, n // 4)
+    for y in range(top, bottom + 1):
+        for x in range(left, right + 1):
+            if x - (right - fold) <= y - top:  # below the folded corner's cut
+                c.set(x, y, W)
+    c.line(left, top, right - fold, top, K); c.line(left, top, left, bottom, K); c.line(left, bottom, right, bottom, K)
+    c.line(right, top + fold, right, bottom, K); c.line(right - fold, top, right, top + fold, K)
+    c.line(right - fold, top, right - fold, top + fold, G); c.line(right - fold, top + fold, right, top + fold, G)
+    inner = n - 2 * (n // 8) - 2
+    size = inner * 3 // 4
+    figure_on_tile(c, left + 1 + (inner - size) // 2, bottom - size - max(1, n // 16), size, size)
+
+
+def save_ico(path, canvases):
+    """A Windows icon file with one 32-bit image per canvas."""
+    entries, images = [], []
+    offset = 6 + 16 * len(canvases)
+    for c in canvases:
+        w, h = c.w, c.h
+        mask_row = ((w + 31) // 32) * 4
+        header = struct.pack('<IiiHHIIiiII', 40, w, 2 * h, 1, 32, 0, w * h * 4 + mask_row * h, 0, 0, 0, 0)
+        pixels = b''.join(struct.pack('BBBB', p[2], p[1], p[0], p[3]) for row in reversed(c.px) for p in row)
+        mask = b''
+        for row in reversed(c.px):
+            data = bytearray(mask_row)
+            for x, p in enumerate(row):
+                if p[3] == 0:
+                    data[x // 8] |= 0x80 >> (x % 8)
+            mask += bytes(data)
+        image = header + pixels + mask
+        entries.append(struct.pack('<BBBBHHII', w % 256, h % 256, 0, 0, 1, 32, len(image), offset))
+        images.append(image)
+        offset += len(image)
+    with open(path, 'wb') as f:
+        f.write(struct.pack('<HHH', 0, 1, len(canvases)) + b''.join(entries) + b''.join(images))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for index, draw in glyphs.items():
@@ -192,18 +248,17 @@ def main():
     up.save(os.path.join(here, 'toggle', '1.png'))
     # Program icon and about picture: a sprite frame over a terrain tile.
     for name, w, h in (('kavrin.png', 48, 48), ('about.png', 96, 72)):
-        c = Canvas(w, h)
-        c.tri([(w // 2, 0), (w - 1, h // 2), (w // 2, h - 1), (0, h // 2)], (90, 160, 70))
-        s = max(1, w // 24)
-        for y in range(13):
-            for x in range(10):
-                pass
-        bx, by = w // 2 - 5 * s, h // 2 - 8 * s
-        def blk(x0, y0, x1, y1, col):
-            c.rect(bx + x0 * s, by + y0 * s, bx + (x1 + 1) * s - 1, by + (y1 + 1) * s - 1, col)
-        blk(3, 0, 6, 3, (230, 180, 140)); blk(1, 4, 8, 9, R); blk(2, 10, 3, 14, B); blk(6, 10, 7, 14, B)
-        blk(9, 3, 9, 12, (120, 120, 120))
-        c.save(os.path.join(here, name))
+        c = Canvas(w, h); figure_on_tile(c, 0, 0, w, h); c.save(os.path.join(here, name))
+    # The icons the desktop shows: the program's in the smaller sizes of the
+    # icon theme's folders (kavrin.png is the 48-pixel one), and Sprite.ico,
+    # the sprite file type's (a page holding the picture) in all three.
+    os.makedirs(os.path.join(here, 'icons'), exist_ok=True)
+    file_icons = []
+    for n in ICON_SIZES:
+        if n != 48:
+            c = Canvas(n, n); figure_on_tile(c, 0, 0, n, n); c.save(os.path.join(here, 'icons', f'kavrin-{n}.png'))
+        c = Canvas(n, n); sprite_file(c, n); file_icons.append(c)
+    save_ico(os.path.join(here, 'Sprite.ico'), list(reversed(file_icons)))
 
 
 main()

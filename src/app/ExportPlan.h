@@ -190,9 +190,10 @@ public:
 
     // Creates the directories (failures are left to the file writes that
     // follow) and writes every file with the frame image's writer; a frame
-    // slot without image writes nothing. Returns the number of files
-    // written. A failing write ends the export with the writer's error; the
-    // files written before it stay.
+    // slot without image writes nothing. No file is flushed on its own: once
+    // all are written, the file systems written to are flushed together.
+    // Returns the number of files written. A failing write ends the export
+    // with the writer's error; the files written before it stay.
     std::size_t Execute(TCTPSpriteFile &Sprite) const;
 
 private:

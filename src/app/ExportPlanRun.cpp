@@ -26,6 +26,9 @@ std::size_t TExportPlan::Execute(TCTPSpriteFile &Sprite) const
         std::error_code ignored;
         std::filesystem::create_directories(dir, ignored);
     }
+    // No file is flushed on its own: the whole export is made durable once,
+    // when every file has been written.
+    TExportFileWriter files;
     std::size_t written = 0;
     const bool targa = FFileType == TExportFileType::Targa;
     ForEachFile([&](const TExportFile &file) {
@@ -37,26 +40,28 @@ std::size_t TExportPlan::Execute(TCTPSpriteFile &Sprite) const
         switch (file.Element) {
         case TExportElement::Combined:
             // Shadow mode 0: the solid shadow colour.
-            targa ? image->SaveCombinedToTGA(file.FileName, c.Back, c.Second, 0)
-                  : image->SaveCombinedToBMP(file.FileName, c.Back, c.Second, 0);
+            targa ? image->SaveCombinedToTGA(file.FileName, c.Back, c.Second, 0, files)
+                  : image->SaveCombinedToBMP(file.FileName, c.Back, c.Second, 0, files);
             break;
         case TExportElement::MaskedPixels:
-            targa ? image->SaveMaskedPixelsToTGA(file.FileName, c.Back)
-                  : image->SaveMaskedPixelsToBMP(file.FileName, c.Back);
+            targa ? image->SaveMaskedPixelsToTGA(file.FileName, c.Back, files)
+                  : image->SaveMaskedPixelsToBMP(file.FileName, c.Back, files);
             break;
         case TExportElement::Pixels:
-            targa ? image->SavePixelsToTGA(file.FileName, c.Back) : image->SavePixelsToBMP(file.FileName, c.Back);
+            targa ? image->SavePixelsToTGA(file.FileName, c.Back, files)
+                  : image->SavePixelsToBMP(file.FileName, c.Back, files);
             break;
         case TExportElement::Mask:
-            targa ? image->SaveMaskToTGA(file.FileName, c.Back, c.Second)
-                  : image->SaveMaskToBMP(file.FileName, c.Back, c.Second);
+            targa ? image->SaveMaskToTGA(file.FileName, c.Back, c.Second, files)
+                  : image->SaveMaskToBMP(file.FileName, c.Back, c.Second, files);
             break;
         case TExportElement::Shadow:
-            targa ? image->SaveShadowToTGA(file.FileName, c.Back, c.Second)
-                  : image->SaveShadowToBMP(file.FileName, c.Back, c.Second);
+            targa ? image->SaveShadowToTGA(file.FileName, c.Back, c.Second, files)
+                  : image->SaveShadowToBMP(file.FileName, c.Back, c.Second, files);
             break;
         }
         ++written;
     });
+    files.Commit();
     return written;
 }

@@ -43,7 +43,7 @@ THeadingGridLogic &TMainForm::HeadingLogic()
 void TMainForm::WireAnimPanelEvents()
 {
     FHeadGridCells = new TTableGridCells(sgHeadings, 0, 0);
-    FHeadLogic = std::make_shared<THeadingGridLogic>(*FHeadGridCells, FHeadEditRow, FHeadEditCol, FHeadCellChecked,
+    FHeadLogic = std::make_unique<THeadingGridLogic>(*FHeadGridCells, FHeadEditRow, FHeadEditCol, FHeadCellChecked,
                                                      [this](std::uint16_t Frame, std::uint16_t Heading) {
                                                          if (!FFillingAnimPanel)
                                                              RenderFrame(Frame, Heading);

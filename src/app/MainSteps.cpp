@@ -24,7 +24,7 @@ void TMainForm::WireStepsEvents()
 {
     // Row 0 holds the titles and column 0 the step numbers.
     FStepGridCells = new TTableGridCells(sgAnimSequence, 1, 1);
-    FStepLogic = std::make_shared<TStepGridLogic>(
+    FStepLogic = std::make_unique<TStepGridLogic>(
         *FStepGridCells, FAnimEditRow, FAnimEditCol, FAnimCellChecked,
         [this](std::uint16_t Frame, std::uint16_t Heading) {
             if (!FFillingAnimPanel)

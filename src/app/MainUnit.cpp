@@ -3,6 +3,7 @@
 #include "MainUnit.h"
 
 #include "About.h"
+#include "AnimGridLogic.h"
 #include "AppErrors.h"
 #include "ColorMenuStyle.h"
 #include "LayoutFit.h"
@@ -15,6 +16,7 @@
 #include "SaveImagesDialogUnit.h"
 #include "SplitterBar.h"
 #include "SpriteView.h"
+#include "StepEditLogic.h"
 #include "StringsUnit.h"
 
 #include <QAction>
@@ -54,12 +56,12 @@ static void InitKavrinResources()
     (void)done;
 }
 
-TMainForm *MainForm = nullptr;
-TOptionsForm *OptionsForm = nullptr;
-TSaveImagesDialog *SaveImagesDialog = nullptr;
-TFooterEditDialog *FooterEditDialog = nullptr;
-TEditFrameForm *EditFrameForm = nullptr;
-TAboutBox *AboutBox = nullptr;
+QPointer<TMainForm> MainForm;
+QPointer<TOptionsForm> OptionsForm;
+QPointer<TSaveImagesDialog> SaveImagesDialog;
+QPointer<TFooterEditDialog> FooterEditDialog;
+QPointer<TEditFrameForm> EditFrameForm;
+QPointer<TAboutBox> AboutBox;
 
 namespace {
 
@@ -195,6 +197,9 @@ TMainForm::~TMainForm()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // Cleared here, not only when QObject's destructor empties the guarded
+    // pointer: the widgets destroyed after this body must not reach a window
+    // that is half gone.
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -829,10 +834,7 @@ void TMainForm::FormDestroy()
         Guarded([&] { SaveSettings(); });
     FSpriteFile.reset();
     FCurAnim = nullptr;
-    if (AboutBox) {
-        delete AboutBox;
-        AboutBox = nullptr;
-    }
+    delete FAboutBox;  // empties AboutBox too when it refers to this box
 }
 
 // ---------------------------------------------------------------------------
@@ -1067,32 +1069,43 @@ void TMainForm::Splitter3Moved(QObject *) { RestoreSplitterPane(pActionList, Min
 // ---------------------------------------------------------------------------
 // The dialogs, made on first use
 
+namespace {
+
+// Answers Owner's dialog Own, making it as a child of Owner when there is
+// none, and points the form global at it.
+template <class TForm> TForm &EnsureDialog(QWidget *Owner, QPointer<TForm> &Own, QPointer<TForm> &Global)
+{
+    if (Own.isNull())
+        Own = new TForm(Owner);
+    Global = Own;
+    return *Own;
+}
+
+} // namespace
+
 TOptionsForm &TMainForm::EnsureOptionsForm()
 {
-    if (OptionsForm == nullptr)
-        OptionsForm = new TOptionsForm(this);
-    return *OptionsForm;
+    return EnsureDialog(this, FOptionsForm, OptionsForm);
 }
 
 TSaveImagesDialog &TMainForm::EnsureSaveImagesDialog()
 {
-    if (SaveImagesDialog == nullptr)
-        SaveImagesDialog = new TSaveImagesDialog(this);
-    return *SaveImagesDialog;
+    return EnsureDialog(this, FSaveImagesDialog, SaveImagesDialog);
 }
 
 TFooterEditDialog &TMainForm::EnsureFooterEditDialog()
 {
-    if (FooterEditDialog == nullptr)
-        FooterEditDialog = new TFooterEditDialog(this);
-    return *FooterEditDialog;
+    return EnsureDialog(this, FFooterEditDialog, FooterEditDialog);
 }
 
 TEditFrameForm &TMainForm::EnsureEditFrameForm()
 {
-    if (EditFrameForm == nullptr)
-        EditFrameForm = new TEditFrameForm(this);
-    return *EditFrameForm;
+    return EnsureDialog(this, FEditFrameForm, EditFrameForm);
+}
+
+TAboutBox &TMainForm::EnsureAboutBox()
+{
+    return EnsureDialog(this, FAboutBox, AboutBox);
 }
 
 // ---------------------------------------------------------------------------
@@ -1105,9 +1118,8 @@ void TMainForm::aFileExitExecute(QObject *)
 
 void TMainForm::aHelpAboutExecute(QObject *)
 {
-    if (!AboutBox)
-        AboutBox = new TAboutBox(this);
-    AboutBox->exec();
+    // The first run makes the box, which reads the version texts then.
+    EnsureAboutBox().exec();
 }
 
 void TMainForm::aFileNewExecute(QObject *) {}

@@ -45,6 +45,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -84,13 +85,17 @@ class TSpriteView;
 class TMainForm;
 
 // The program's forms. MainForm refers to the main window already while its
-// FormCreate runs; AboutBox is empty until the first about command.
-extern TMainForm *MainForm;
-extern TOptionsForm *OptionsForm;
-extern TSaveImagesDialog *SaveImagesDialog;
-extern TFooterEditDialog *FooterEditDialog;
-extern TEditFrameForm *EditFrameForm;
-extern TAboutBox *AboutBox;
+// FormCreate runs. Each dialog belongs to the main window that made it (on
+// its first use, see TMainForm::EnsureOptionsForm and the others), and its
+// global refers to the dialog of the window that used it last; AboutBox is
+// empty until the first about command. Guarded pointers: a global turns
+// empty when its form is destroyed, so it never refers to a freed form.
+extern QPointer<TMainForm> MainForm;
+extern QPointer<TOptionsForm> OptionsForm;
+extern QPointer<TSaveImagesDialog> SaveImagesDialog;
+extern QPointer<TFooterEditDialog> FooterEditDialog;
+extern QPointer<TEditFrameForm> EditFrameForm;
+extern QPointer<TAboutBox> AboutBox;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -269,6 +274,16 @@ public:
 
     // ---- Shell operations (MainUnit.cpp) ----
     void FormCreate(const QStringList &Args);
+    // The window's dialogs. Each is made when first used, not at start
+    // (where it would only delay the window), and then lives as long as the
+    // window, which owns it; the about box is freed earlier, by FormDestroy.
+    // Each accessor answers this window's dialog, making it when there is
+    // none yet, and points the dialog's form global at it.
+    TOptionsForm &EnsureOptionsForm();
+    TSaveImagesDialog &EnsureSaveImagesDialog();
+    TFooterEditDialog &EnsureFooterEditDialog();
+    TEditFrameForm &EnsureEditFrameForm();
+    TAboutBox &EnsureAboutBox();
     void AppHint(QObject *Sender);
     // The application's hint: the hint of the control under the mouse or of
     // the highlighted menu item, empty over anything without one.
@@ -444,15 +459,14 @@ private:
                         const QString &Hint, TNotifyEvent Handler, bool UseAnimGlyphs = false);
     void ConnectAction(QAction *Action, TNotifyEvent Handler);
     void RestoreSplitterPane(QWidget *Pane, int Minimum);
-    // The four dialogs are made when first used, not at start (where they
-    // would only delay the window), and then live as long as the window,
-    // which owns them. Each answers its form global, making it when empty.
-    TOptionsForm &EnsureOptionsForm();
-    TSaveImagesDialog &EnsureSaveImagesDialog();
-    TFooterEditDialog &EnsureFooterEditDialog();
-    TEditFrameForm &EnsureEditFrameForm();
 
     TAppPaths FPaths;
+    // This window's dialogs, empty until first used; children of the window.
+    QPointer<TOptionsForm> FOptionsForm;
+    QPointer<TSaveImagesDialog> FSaveImagesDialog;
+    QPointer<TFooterEditDialog> FFooterEditDialog;
+    QPointer<TEditFrameForm> FEditFrameForm;
+    QPointer<TAboutBox> FAboutBox;
     QList<QPair<QAction *, int>> FColorMenuGlyphUsers;
     QString FHint;                       // the application's current hint
     QList<QObject *> FEventHooks;
@@ -518,7 +532,7 @@ private:
 
     // ---- Animation panel internals (MainAnimPanel.cpp) ----
     class TTableGridCells *FHeadGridCells = nullptr;  // owned by sgHeadings
-    std::shared_ptr<class THeadingGridLogic> FHeadLogic;
+    std::unique_ptr<class THeadingGridLogic> FHeadLogic;
     // The heading grid's logic, working on the block on show.
     THeadingGridLogic &HeadingLogic();
     // Empties the heading grid, the number edits and the type list.
@@ -534,7 +548,7 @@ private:
 
     // ---- Step editing internals (MainSteps.cpp) ----
     class TTableGridCells *FStepGridCells = nullptr;  // owned by sgAnimSequence
-    std::shared_ptr<class TStepGridLogic> FStepLogic;
+    std::unique_ptr<class TStepGridLogic> FStepLogic;
     // The step grid's logic, working on the block on show.
     TStepGridLogic &StepLogic();
     // Stores the values typed into either grid and not yet stored, as

@@ -117,8 +117,12 @@ void TOptionsForm::BuildLayout()
     setWindowTitle(QStringLiteral("Options"));
     setObjectName(QStringLiteral("OptionsForm"));
 
+    // The dialog's fixed client area holds twelve rows on the first page:
+    // the pages and the rows are spaced tightly, and every directory row is
+    // an edit's height.
     auto *main = new QVBoxLayout(this);
-    main->setSizeConstraint(QLayout::SetFixedSize);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->setSpacing(6);
     pcOptions = new QTabWidget(this);
     pcOptions->setObjectName(QStringLiteral("pcOptions"));
     main->addWidget(pcOptions);
@@ -143,6 +147,11 @@ void TOptionsForm::BuildLayout()
         button->setDefaultAction(act);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setAutoRaise(true);
+        // The panel is as high as the edit and the button need.
+        const QSize buttonSize = button->minimumSizeHint();
+        const int inner = qMax(edit->minimumSizeHint().height(), buttonSize.height());
+        button->setFixedSize(qMax(inner, buttonSize.width()), inner);
+        frame->setFixedHeight(inner + 2 * (frame->frameWidth() + 1));
         h->addWidget(edit, 1);
         h->addWidget(button);
         l->setBuddy(edit);
@@ -163,6 +172,8 @@ void TOptionsForm::BuildLayout()
     auto *tsDirectories = new QWidget;
     tsDirectories->setObjectName(QStringLiteral("tsDirectories"));
     auto *dirs = new QGridLayout(tsDirectories);
+    dirs->setContentsMargins(6, 4, 6, 4);
+    dirs->setVerticalSpacing(2);
     cbPersistantDirs = makeCheck(QStringLiteral("&Persistent Directories"), "cbPersistantDirs", tsDirectories);
     cbAlwayUseDef = makeCheck(QStringLiteral("&Always use Default Directories"), "cbAlwayUseDef", tsDirectories);
     cbAlwayUseDef->setEnabled(false);
@@ -196,7 +207,7 @@ void TOptionsForm::BuildLayout()
         makeCheck(QStringLiteral("Single-click files in list will &load sprite"), "cbClickLoadsSprite", tsDirectories);
     dirs->addWidget(cbOverWritePrompt, 10, 0, 1, 2);
     dirs->addWidget(cbClickLoadsSprite, 11, 0, 1, 2);
-    dirs->setColumnMinimumWidth(1, 260);
+    dirs->setColumnStretch(1, 1);
     dirs->setRowStretch(12, 1);
     pcOptions->addTab(tsDirectories, QStringLiteral("&Directories"));
 
@@ -204,6 +215,8 @@ void TOptionsForm::BuildLayout()
     auto *tsBackground = new QWidget;
     tsBackground->setObjectName(QStringLiteral("tsBackground"));
     auto *bg = new QGridLayout(tsBackground);
+    bg->setContentsMargins(6, 6, 6, 6);
+    bg->setVerticalSpacing(4);
     bg->addWidget(new QLabel(QStringLiteral("Background Image:"), tsBackground), 0, 0);
     auto *sizeRow = new QHBoxLayout;
     seBGWidth = new TExtSpinEdit(tsBackground);
@@ -286,6 +299,7 @@ void TOptionsForm::BuildLayout()
     auto *tsExportOptions = new QWidget;
     tsExportOptions->setObjectName(QStringLiteral("tsExportOptions"));
     auto *ex = new QVBoxLayout(tsExportOptions);
+    ex->setContentsMargins(6, 6, 6, 6);
     auto *group = new QGroupBox(QStringLiteral(" &Default Export Mode "), tsExportOptions);
     auto *gv = new QVBoxLayout(group);
     FExportModeGroup = new QButtonGroup(this);
@@ -315,6 +329,7 @@ void TOptionsForm::BuildLayout()
     auto *tsAdvanced = new QWidget;
     tsAdvanced->setObjectName(QStringLiteral("tsAdvanced"));
     auto *adv = new QGridLayout(tsAdvanced);
+    adv->setContentsMargins(6, 6, 6, 6);
     lRegisterSpriteFile = new QLabel(tsAdvanced);
     lRegisterSpriteFile->setObjectName(QStringLiteral("lRegisterSpriteFile"));
     lRegisterSpriteFile->setWordWrap(true);
@@ -362,6 +377,7 @@ void TOptionsForm::BuildLayout()
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnHelp);
     main->addLayout(buttons);
+    setFixedSize(441, 363);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -642,7 +658,8 @@ void TellUser(const std::string &Text)
 } // namespace
 
 // The registry set for the dialog, or else the desktop's, made for the one
-// command (its end brings the desktop's databases up to date).
+// command (its end brings the desktop's databases up to date). The desktop
+// shows the program with its own icon, in the sizes the program holds.
 template <class F> static void WithRegistry(TClassesRegistry *Set, F &&Action)
 {
     // The routines stay silent about their own failures; so does the command.
@@ -651,7 +668,10 @@ template <class F> static void WithRegistry(TClassesRegistry *Set, F &&Action)
             Action(*Set);
             return;
         }
-        TXdgRegistry desktop;
+        TXdgRegistry::TOptions options;
+        options.ProgramIcons = {QStringLiteral(":/kavrin/icons/kavrin-16.png"),
+                                QStringLiteral(":/kavrin/icons/kavrin-32.png"), QStringLiteral(":/kavrin/kavrin.png")};
+        TXdgRegistry desktop(options);
         Action(desktop);
     } catch (const std::exception &) {
     }

@@ -1,6 +1,7 @@
 #include "PicturePreviewDialog.h"
 
 #include "AppErrors.h"
+#include "FileDialogs.h"
 #include "FileUtils.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ TPicturePreviewDialog::TPicturePreviewDialog(QWidget *parent, const QString &cap
     : QFileDialog(parent, caption)
 {
     // The pane needs the widget-based dialog; a native one has no room for it.
-    setOption(QFileDialog::DontUseNativeDialog, true);
+    PrepareFileDialog(*this);
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
 
@@ -49,15 +50,18 @@ void TPicturePreviewDialog::ShowPreview(const QString &Path)
 {
     FPreview = QImage();
     FPictureSize = QSize();
-    // The bytes are read by the reader that never blocks and takes regular
-    // files only, so pointing at a FIFO or a device shows no preview instead
-    // of hanging the dialog.
+    // Only a regular file with contents can hold a picture: the files of
+    // /proc and the like show a size of 0 and may block a reader. The bytes
+    // are read by the reader that never blocks and takes regular files only,
+    // so pointing at a FIFO or a device shows no preview instead of hanging
+    // the dialog.
     std::vector<std::uint8_t> data;
+    const QFileInfo info(Path);
     try {
-        if (!Path.isEmpty())
+        if (!Path.isEmpty() && info.isFile() && info.size() > 0)
             data = ReadWholeFile(QFile::encodeName(Path).toStdString());
     } catch (...) {
-        data.clear();
+        data.clear(); // an unreadable file has no preview; choosing it reports the error
     }
     if (!data.empty()) {
         QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));

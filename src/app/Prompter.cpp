@@ -1,10 +1,10 @@
 #include "Prompter.h"
 
+#include "FileDialogs.h"
+
 #include <QApplication>
 #include <QColorDialog>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 
 QString MsgDlgCaption(TMsgDlgType type)
@@ -24,14 +24,16 @@ QStringList FileDialogNameFilters(const QString &Filter)
     QStringList result;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
         // Qt reads the patterns from the last parentheses of an entry, so a
         // description that lists them with semicolons is rewritten too.
         const int open = description.lastIndexOf(QLatin1Char('('));
         if (open >= 0 && description.endsWith(QLatin1Char(')')))
             description = description.left(open).trimmed();
-        result << QStringLiteral("%1 (%2)").arg(description, patterns);
+        result << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return result;
 }
@@ -71,7 +73,7 @@ public:
     bool ExecuteFileDialog(TFileDialogRequest &request) override
     {
         QFileDialog dialog(QApplication::activeWindow(), request.Title);
-        dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+        PrepareFileDialog(dialog);
         dialog.setAcceptMode(request.Kind == TFileDialogRequest::fdSave ? QFileDialog::AcceptSave
                                                                         : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.Kind == TFileDialogRequest::fdSave ? QFileDialog::AnyFile
@@ -99,40 +101,13 @@ public:
         return true;
     }
 
-    // The directory chooser also takes the name of a directory that does not
-    // exist yet: the user is asked before it is created, and it is created.
     bool SelectDirectory(const QString &caption, QString &directory) override
     {
-        QFileDialog dialog(QApplication::activeWindow(), caption);
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
-        if (!directory.isEmpty())
-            dialog.setDirectory(directory);
-        for (;;) {
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-                return false;
-            const QString chosen = QDir::cleanPath(dialog.selectedFiles().constFirst());
-            const QFileInfo info(chosen);
-            if (info.isDir()) {
-                directory = chosen;
-                return true;
-            }
-            if (info.exists()) // a file, not a directory: choose again
-                continue;
-            const QString question =
-                QStringLiteral("The %1 directory does not exist.\r\nDo you want to create it?").arg(chosen);
-            if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
-                continue;
-            if (!QDir().mkpath(chosen)) {
-                MessageDlg(QStringLiteral("Unable to create directory %1").arg(chosen), TMsgDlgType::mtError, mbOK);
-                continue;
-            }
-            directory = chosen;
-            return true;
-        }
+        TDirectoryChooser chooser(QApplication::activeWindow(), caption, directory);
+        if (chooser.exec() != QDialog::Accepted || chooser.ChosenDirectory().isEmpty())
+            return false;
+        directory = chooser.ChosenDirectory();
+        return true;
     }
 
     bool SelectColor(QColor &color) override

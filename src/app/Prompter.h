@@ -54,7 +54,9 @@ public:
 };
 
 // A filter as the program writes it ("Sprite (*.spr)|*.spr|All|*.*") as the
-// name filters of Qt's file dialog ("Sprite (*.spr)", "All (*.*)").
+// name filters of Qt's file dialog ("Sprite (*.spr)", "All (*)"). The pattern
+// "*.*" stands for every file, as it does where these filters come from;
+// here it would leave out every name without a dot, so it becomes "*".
 QStringList FileDialogNameFilters(const QString &Filter);
 
 // The prompter in use; the real one until SetPrompter installs another.

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -62,12 +63,11 @@ int main(int argc, char *argv[])
         // command line while it is created. The dialogs are made by the
         // window when first used (TMainForm::Ensure...): nothing they hold
         // is needed before, and making them here would delay the window.
-        auto *mainForm = new TMainForm(TAppPaths::Resolve(), TApplication::arguments());
+        auto mainForm = std::make_unique<TMainForm>(TAppPaths::Resolve(), TApplication::arguments());
         TExitAfterFirstFrame::InstallIfAsked(mainForm->iSprite);
         mainForm->show();
         result = TApplication::exec();
         mainForm->FormDestroy();
-        delete mainForm;
     });
     return result;
 }

@@ -3,13 +3,19 @@
 #include "FileUtils.h"
 #include "SysUtils.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QXmlStreamWriter>
 
 #include <exception>
+#include <map>
+
+#include <utime.h>
 
 namespace {
 
@@ -130,19 +136,25 @@ QStringList SplitCommand(const QString &Command)
     return arguments;
 }
 
-// One argument of an Exec key, quoted: inside the quotes '"', '`', '$' and
-// '\' take a backslash, and '%' is doubled so that it is no field code.
-QString QuoteExecArgument(const QString &Argument)
+// One argument of an Exec key. '%' is doubled so that it is no field code.
+// An argument that is empty or holds a character the desktop entry format
+// reserves is quoted, and inside the quotes '"', '`', '$' and '\' take a
+// backslash; any other argument stays as it is.
+QString ExecArgument(const QString &Argument)
 {
-    QString quoted = QStringLiteral("\"");
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool quote = Argument.isEmpty();
+    for (QChar c : Argument)
+        quote = quote || reserved.contains(c);
+    QString written = quote ? QStringLiteral("\"") : QString();
     for (QChar c : Argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        quoted += c;
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            written += '\\';
+        written += c;
         if (c == '%')
-            quoted += '%';
+            written += '%';
     }
-    return quoted + '"';
+    return quote ? written + '"' : written;
 }
 
 // A value of a desktop entry key: backslashes and line breaks escaped.
@@ -175,6 +187,30 @@ QString IconFileOf(QString Icon)
             Icon.truncate(comma);
     }
     return Icon;
+}
+
+// The largest icon the theme's folders hold, and the most pictures read
+// from one icon file.
+const int MaxIconSize = 512;
+const int MaxPicturesPerFile = 64;
+
+// Every square picture of the image files (up to the largest icon size), by
+// its size; of two pictures of one size the first is taken. A file that
+// cannot be read gives none.
+std::map<int, QImage> SquarePictures(const QStringList &Files)
+{
+    std::map<int, QImage> pictures;
+    for (const QString &file : Files) {
+        QImageReader reader(file);
+        for (int i = 0; i < MaxPicturesPerFile; ++i) {
+            const QImage picture = reader.read();
+            if (!picture.isNull() && picture.width() == picture.height() && picture.width() <= MaxIconSize)
+                pictures.emplace(picture.width(), picture);
+            if (!reader.jumpToNextImage())
+                break;
+        }
+    }
+    return pictures;
 }
 
 // The lines of mimeapps.list, kept as they are.
@@ -253,8 +289,8 @@ bool SetDefaultApplication(const QString &Path, const QString &Type, const QStri
     qsizetype begin = 0, end = 0;
     apps.Group(DefaultApplications, begin, end);
     if (begin < 0) {
-        if (!apps.Lines.isEmpty() && !apps.Lines.last().trimmed().isEmpty())
-            apps.Lines << QString();
+        // The group goes at the end, with nothing else added, so that taking
+        // the line out again can leave the file as it was.
         apps.Lines << '[' + DefaultApplications + ']' << line;
     } else {
         qsizetype insertAt = begin;
@@ -274,7 +310,9 @@ bool SetDefaultApplication(const QString &Path, const QString &Type, const QStri
 }
 
 // Takes Entry out of the default line for Type; the line goes when nothing
-// else is left in it. A line that does not name Entry stays as it is.
+// else is left in it. A line that does not name Entry stays as it is. A
+// group left without lines at the end of the file goes too (registering
+// adds it so when it is missing), and a file left without lines is removed.
 bool RemoveDefaultApplication(const QString &Path, const QString &Type, const QString &Entry)
 {
     bool ok = false;
@@ -298,6 +336,12 @@ bool RemoveDefaultApplication(const QString &Path, const QString &Type, const QS
             apps.Lines.removeAt(i);
         else
             apps.Lines[i] = Type + '=' + entries.join(';') + ';';
+        if (begin == apps.Lines.size())
+            apps.Lines.removeAt(begin - 1);
+        if (apps.Lines.isEmpty()) {
+            bool removed = false;
+            return RemoveFile(Path, removed);
+        }
         return WriteWholeFile(Path, apps.Bytes());
     }
     return true;
@@ -342,6 +386,16 @@ QString TXdgRegistry::MimeAppsPath() const
     return FOptions.ConfigHome + QStringLiteral("/mimeapps.list");
 }
 
+QString TXdgRegistry::TypeIconName(const std::string &ProgID)
+{
+    return MimeTypeFor(ProgID).replace('/', '-');
+}
+
+QString TXdgRegistry::IconPath(int Size, const QString &Context, const QString &Name) const
+{
+    return QStringLiteral("%1/icons/hicolor/%2x%2/%3/%4.png").arg(FOptions.DataHome).arg(Size).arg(Context, Name);
+}
+
 QString TXdgRegistry::MimeTypeFor(const std::string &ProgID)
 {
     return QStringLiteral("application/x-") + Slug(ProgID);
@@ -381,8 +435,10 @@ bool TXdgRegistry::WriteString(const std::string &Name, const std::string &Data)
                 return false;
         return true;
     }
-    if (IsOpenCommandKey(FCurrent) || IsIconKey(FCurrent))
+    if (IsOpenCommandKey(FCurrent))
         return WriteDesktopEntry(FCurrent[0]);
+    if (IsIconKey(FCurrent))
+        return WriteTypeIcons(FCurrent[0]);
     return true;
 }
 
@@ -398,10 +454,12 @@ bool TXdgRegistry::DeleteKey(const std::string &Path)
         return false;
     if (IsExtensionKey(parts))
         return RemoveFile(MimePackagePath(parts[0]), FMimeChanged);
-    if (parts.size() == 1 || HoldsOpenCommand(parts))
+    if (parts.size() == 1)
+        return RemoveDesktopEntry(parts[0]) && RemoveIcons(QStringLiteral("mimetypes"), TypeIconName(parts[0]));
+    if (HoldsOpenCommand(parts))
         return RemoveDesktopEntry(parts[0]);
     if (IsIconKey(parts))
-        return WriteDesktopEntry(parts[0]);
+        return RemoveIcons(QStringLiteral("mimetypes"), TypeIconName(parts[0]));
     return true;
 }
 
@@ -421,6 +479,8 @@ bool TXdgRegistry::WritePackage(const std::string &ExtKey)
     writer.writeAttribute(QStringLiteral("type"), MimeTypeFor(progID));
     if (const TMemoryRegistry::TValue *description = FKeys.Value(progID, ""))
         writer.writeTextElement(QStringLiteral("comment"), QString::fromStdString(description->Text));
+    writer.writeEmptyElement(QStringLiteral("icon"));
+    writer.writeAttribute(QStringLiteral("name"), TypeIconName(progID));
     writer.writeEmptyElement(QStringLiteral("glob"));
     writer.writeAttribute(QStringLiteral("pattern"), '*' + QString::fromStdString(ExtKey));
     writer.writeEndElement();
@@ -442,14 +502,18 @@ bool TXdgRegistry::WriteDesktopEntry(const std::string &ProgID)
 
     QStringList exec;
     for (const QString &argument : command)
-        exec << (argument == QLatin1String("%1") ? QStringLiteral("%f") : QuoteExecArgument(argument));
-    const QString icon = IconFileOf(QString::fromStdString(DefaultValue(ProgID + "\\DefaultIcon")));
+        exec << (argument == QLatin1String("%1") ? QStringLiteral("%f") : ExecArgument(argument));
+    const QString apps = QStringLiteral("apps");
+    bool icon = false;
+    if (!RemoveIcons(apps, FOptions.ProgramIconName)
+        || !InstallIcons(FOptions.ProgramIcons, apps, FOptions.ProgramIconName, icon))
+        return false;
 
     QString entry = QStringLiteral("[Desktop Entry]\nType=Application\n");
     entry += QStringLiteral("Name=") + EscapeDesktopValue(FOptions.ApplicationName) + '\n';
     entry += QStringLiteral("Exec=") + EscapeDesktopValue(exec.join(' ')) + '\n';
-    if (!icon.isEmpty())
-        entry += QStringLiteral("Icon=") + EscapeDesktopValue(icon) + '\n';
+    if (icon)
+        entry += QStringLiteral("Icon=") + EscapeDesktopValue(FOptions.ProgramIconName) + '\n';
     entry += QStringLiteral("MimeType=") + MimeTypeFor(ProgID) + QStringLiteral(";\n");
     entry += QStringLiteral("NoDisplay=true\nTerminal=false\n");
 
@@ -462,7 +526,45 @@ bool TXdgRegistry::WriteDesktopEntry(const std::string &ProgID)
 bool TXdgRegistry::RemoveDesktopEntry(const std::string &ProgID)
 {
     return RemoveFile(DesktopEntryPath(ProgID), FDesktopChanged)
+        && RemoveIcons(QStringLiteral("apps"), FOptions.ProgramIconName)
         && RemoveDefaultApplication(MimeAppsPath(), MimeTypeFor(ProgID), DesktopEntryName(ProgID));
+}
+
+// The file type's icons: the pictures of the icon file that DefaultIcon
+// names, in place of those installed before.
+bool TXdgRegistry::WriteTypeIcons(const std::string &ProgID)
+{
+    const QString name = TypeIconName(ProgID);
+    const QString file = IconFileOf(QString::fromStdString(DefaultValue(ProgID + "\\DefaultIcon")));
+    bool installed = false;
+    return RemoveIcons(QStringLiteral("mimetypes"), name)
+        && (file.isEmpty() || InstallIcons({file}, QStringLiteral("mimetypes"), name, installed));
+}
+
+bool TXdgRegistry::InstallIcons(const QStringList &Files, const QString &Context, const QString &Name,
+                                bool &Installed)
+{
+    for (const auto &[size, picture] : SquarePictures(Files)) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+            return false;
+        if (!WriteWholeFile(IconPath(size, Context, Name), png))
+            return false;
+        Installed = true;
+        FIconsChanged = true;
+    }
+    return true;
+}
+
+// Removes the icon Name of Context from every size folder of the theme.
+bool TXdgRegistry::RemoveIcons(const QString &Context, const QString &Name)
+{
+    const QString theme = FOptions.DataHome + QStringLiteral("/icons/hicolor");
+    for (const QString &folder : QDir(theme).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!RemoveFile(QStringLiteral("%1/%2/%3/%4.png").arg(theme, folder, Context, Name), FIconsChanged))
+            return false;
+    return true;
 }
 
 void TXdgRegistry::UpdateDatabases()
@@ -475,6 +577,12 @@ void TXdgRegistry::UpdateDatabases()
         FDesktopChanged = false;
         FOptions.RunTool(QStringLiteral("update-desktop-database"),
                          {FOptions.DataHome + QStringLiteral("/applications")});
+    }
+    if (FIconsChanged) {
+        // A running desktop reads the icon theme again when its folder's
+        // time changes.
+        FIconsChanged = false;
+        ::utime(QFile::encodeName(FOptions.DataHome + QStringLiteral("/icons/hicolor")).constData(), nullptr);
     }
 }
 

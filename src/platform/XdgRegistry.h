@@ -9,16 +9,28 @@
 //  - key ".<ext>", default value ProgID: the MIME package
 //    $XDG_DATA_HOME/mime/packages/kavrin-<ext>.xml declaring the type
 //    application/x-<type> for "*.<ext>", its comment the default value of the
-//    key ProgID (the description);
-//  - key ProgID\Shell\Open\command, default value the open command, and
-//    ProgID\DefaultIcon: the desktop entry
-//    $XDG_DATA_HOME/applications/kavrin-<type>.desktop, whose Exec runs the
-//    command with "%1" as the file (%f), and the line
-//    "application/x-<type>=kavrin-<type>.desktop" in the group
+//    key ProgID (the description), its icon application-x-<type>;
+//  - key ProgID\Shell\Open\command, default value the open command: the
+//    desktop entry $XDG_DATA_HOME/applications/kavrin-<type>.desktop, whose
+//    Exec runs the command with "%1" as the file (%f), an argument quoted
+//    only when it holds a blank or another character that the desktop entry
+//    format reserves (so that readers which split Exec at blanks take the
+//    program as it is), and whose Icon names
+//    the program's icon, installed from the program's icon files as
+//    $XDG_DATA_HOME/icons/hicolor/<n>x<n>/apps/<program icon name>.png; and
+//    the line "application/x-<type>=kavrin-<type>.desktop" in the group
 //    [Default Applications] of $XDG_CONFIG_HOME/mimeapps.list;
+//  - key ProgID\DefaultIcon, default value an icon file (a trailing ",0"
+//    resource index is dropped): every square picture in it becomes
+//    $XDG_DATA_HOME/icons/hicolor/<n>x<n>/mimetypes/application-x-<type>.png
+//    (a file that cannot be read gives no icon);
 //  - deleting ".<ext>" removes its MIME package; deleting ProgID (or the key
-//    of its command) removes the desktop entry and the mimeapps.list line,
-//    but only where that line names this entry.
+//    of its command) removes the desktop entry, the program's icons and the
+//    mimeapps.list line, but only where that line names this entry (and the
+//    group [Default Applications] when that line was all it held and it ends
+//    the file, as registering leaves it when the group was missing; a list
+//    left empty is removed);
+//    deleting ProgID or its DefaultIcon removes the file type's icons.
 // Other keys and values (EditFlags, AlwaysShowExt) are kept in memory and
 // have no file of their own. Only these files are written or removed; the
 // other lines of mimeapps.list stay as they are.
@@ -49,6 +61,10 @@ public:
         QString DataHome;   // empty: $XDG_DATA_HOME, or ~/.local/share
         QString ConfigHome; // empty: $XDG_CONFIG_HOME, or ~/.config
         QString ApplicationName = QStringLiteral("Kavrin"); // Name= of the desktop entry
+        // Image files of the program's icon (one picture or several sizes
+        // each, resource paths allowed); none: the entry names no icon.
+        QStringList ProgramIcons;
+        QString ProgramIconName = QStringLiteral("kavrin");
         TToolRunner RunTool; // empty: RunToolBestEffort
     };
 
@@ -77,11 +93,17 @@ public:
     QString MimeAppsPath() const;
     static QString MimeTypeFor(const std::string &ProgID);      // application/x-<type>
     static QString DesktopEntryName(const std::string &ProgID); // kavrin-<type>.desktop
+    static QString TypeIconName(const std::string &ProgID);     // application-x-<type>
+    // $XDG_DATA_HOME/icons/hicolor/<Size>x<Size>/<Context>/<Name>.png
+    QString IconPath(int Size, const QString &Context, const QString &Name) const;
 
 private:
     bool WritePackage(const std::string &ExtKey);
     bool WriteDesktopEntry(const std::string &ProgID);
     bool RemoveDesktopEntry(const std::string &ProgID);
+    bool InstallIcons(const QStringList &Files, const QString &Context, const QString &Name, bool &Installed);
+    bool RemoveIcons(const QString &Context, const QString &Name);
+    bool WriteTypeIcons(const std::string &ProgID);
     std::string DefaultValue(const std::string &Path) const;
 
     TOptions FOptions;
@@ -89,4 +111,5 @@ private:
     std::vector<std::string> FCurrent; // parts of the open key's path
     bool FMimeChanged = false;
     bool FDesktopChanged = false;
+    bool FIconsChanged = false;
 };

@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -67,7 +68,18 @@ std::vector<std::uint8_t> EncodeBMP(const void *Pixels, int Width, int Height, s
     for (int y = Height - 1; y >= 0; --y, row += stride) {
         const std::uint8_t *line = source + std::size_t(y) * BytesPerLine;
         std::uint8_t *p = row;
-        for (int x = 0; x < Width; ++x, p += 3) {
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four pixels at a time, as three 32-bit words of blue, green, red.
+            for (; x + 4 <= Width; x += 4, p += 12) {
+                std::uint32_t q[4];
+                std::memcpy(q, line + 4 * std::size_t(x), 16);
+                const std::uint32_t words[3] = {(q[0] & 0xFFFFFF) | q[1] << 24, (q[1] >> 8 & 0xFFFF) | q[2] << 16,
+                                                (q[2] >> 16 & 0xFF) | q[3] << 8};
+                std::memcpy(p, words, 12);
+            }
+        }
+        for (; x < Width; ++x, p += 3) {
             std::uint32_t pixel;
             std::memcpy(&pixel, line + 4 * std::size_t(x), 4);
             p[0] = static_cast<std::uint8_t>(pixel);
@@ -79,7 +91,8 @@ std::vector<std::uint8_t> EncodeBMP(const void *Pixels, int Width, int Height, s
     return bytes;
 }
 
-void SaveAsBMP(const std::string &FileName, const void *Pixels, int Width, int Height, std::size_t BytesPerLine)
+void SaveAsBMP(const std::string &FileName, const void *Pixels, int Width, int Height, std::size_t BytesPerLine,
+               TFileWriter &Writer)
 {
-    WriteFileAtomically(FileName, EncodeBMP(Pixels, Width, Height, BytesPerLine));
+    Writer.WriteFile(FileName, EncodeBMP(Pixels, Width, Height, BytesPerLine));
 }

@@ -13,6 +13,8 @@
 // (with the given width and height and a pixel size of 0).
 #pragma once
 
+#include "FileUtils.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,7 +26,9 @@
 // file would be larger than the largest picture the program makes.
 std::vector<std::uint8_t> EncodeBMP(const void *Pixels, int Width, int Height, std::size_t BytesPerLine);
 
-// Writes the pixels as a bitmap file, replacing FileName atomically;
-// "Cannot create file <name>" or "Stream write error" on failure, and the old
-// file stays as it was.
-void SaveAsBMP(const std::string &FileName, const void *Pixels, int Width, int Height, std::size_t BytesPerLine);
+// Writes the pixels as a bitmap file named FileName through Writer (by
+// default the safe replace of WriteFileAtomically); "Cannot create file
+// <name>" or "Stream write error" on failure, and the old file stays as it
+// was.
+void SaveAsBMP(const std::string &FileName, const void *Pixels, int Width, int Height, std::size_t BytesPerLine,
+               TFileWriter &Writer = SafeFileWriter());

@@ -24,6 +24,7 @@
 // TLine handed out for a row is a view into that buffer.
 #pragma once
 
+#include "FileUtils.h"
 #include "MiscColors.h"
 #include "SysUtils.h"
 
@@ -253,27 +254,36 @@ public:
     void DrawShadowToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor) const;
 
     // Write the image as a 32-bit Targa file or a 24-bit bitmap file over a
-    // background of BackColor, replacing FileName atomically. An image without
-    // image writes nothing. "Cannot create file <name>", "Stream write error",
+    // background of BackColor, named FileName, through Writer (by default the
+    // safe replace of WriteFileAtomically). An image without image writes
+    // nothing. "Cannot create file <name>", "Stream write error",
     // or "Out of memory" for a picture too large to make.
-    void SavePixelsToTGA(const std::string &FileName, TColor BackColor) const;
-    void SaveMaskToTGA(const std::string &FileName, TColor BackColor, TColor MaskColor) const;
-    void SaveMaskedPixelsToTGA(const std::string &FileName, TColor BackColor) const;
-    void SaveShadowToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor) const;
-    void SaveCombinedToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor,
-                           std::uint8_t ShadowMode) const;
-    void SavePixelsToBMP(const std::string &FileName, TColor BackColor) const;
-    void SaveMaskToBMP(const std::string &FileName, TColor BackColor, TColor MaskColor) const;
-    void SaveMaskedPixelsToBMP(const std::string &FileName, TColor BackColor) const;
-    void SaveShadowToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor) const;
-    void SaveCombinedToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor,
-                           std::uint8_t ShadowMode) const;
+    void SavePixelsToTGA(const std::string &FileName, TColor BackColor, TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveMaskToTGA(const std::string &FileName, TColor BackColor, TColor MaskColor,
+                       TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveMaskedPixelsToTGA(const std::string &FileName, TColor BackColor,
+                               TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveShadowToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor,
+                         TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveCombinedToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor, std::uint8_t ShadowMode,
+                           TFileWriter &Writer = SafeFileWriter()) const;
+    void SavePixelsToBMP(const std::string &FileName, TColor BackColor, TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveMaskToBMP(const std::string &FileName, TColor BackColor, TColor MaskColor,
+                       TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveMaskedPixelsToBMP(const std::string &FileName, TColor BackColor,
+                               TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveShadowToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor,
+                         TFileWriter &Writer = SafeFileWriter()) const;
+    void SaveCombinedToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor, std::uint8_t ShadowMode,
+                           TFileWriter &Writer = SafeFileWriter()) const;
 
 private:
     // Calls Draw(words, mode, line) for every present row of the image.
     template <class TDrawRow> void ForEachRow(std::int32_t Y, TDrawRow &&Draw) const;
-    template <class TDraw> void SaveToTGA(const std::string &FileName, TColor BackColor, TDraw &&Draw) const;
-    template <class TDraw> void SaveToBMP(const std::string &FileName, TColor BackColor, TDraw &&Draw) const;
+    template <class TDraw>
+    void SaveToTGA(const std::string &FileName, TColor BackColor, TFileWriter &Writer, TDraw &&Draw) const;
+    template <class TDraw>
+    void SaveToBMP(const std::string &FileName, TColor BackColor, TFileWriter &Writer, TDraw &&Draw) const;
 
 public:
     // ---- end of drawing and image writers ----

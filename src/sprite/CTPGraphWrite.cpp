@@ -15,74 +15,81 @@
 #include "DrawSurface.h"
 #include "TGAFileUnit.h"
 
-template <class TDraw> void TCTPGraphic::SaveToTGA(const std::string &FileName, TColor BackColor, TDraw &&Draw) const
+template <class TDraw>
+void TCTPGraphic::SaveToTGA(const std::string &FileName, TColor BackColor, TFileWriter &Writer, TDraw &&Draw) const
 {
     if (!HasImage())
         return;
     TImageArray32 pixels;
     InitImageArray32(pixels, static_cast<std::uint16_t>(FWidth), FHeight, BackColor);
     Draw(pixels);
-    SaveAsTGA(pixels, FileName);
+    SaveAsTGA(pixels, FileName, Writer);
 }
 
-template <class TDraw> void TCTPGraphic::SaveToBMP(const std::string &FileName, TColor BackColor, TDraw &&Draw) const
+template <class TDraw>
+void TCTPGraphic::SaveToBMP(const std::string &FileName, TColor BackColor, TFileWriter &Writer, TDraw &&Draw) const
 {
     if (!HasImage())
         return;
     CheckImageSize(FWidth, FHeight);
     TMemorySurface bitmap(static_cast<int>(FWidth), FHeight, BackColor);
     Draw(bitmap);
-    SaveAsBMP(FileName, bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.BytesPerLine());
+    SaveAsBMP(FileName, bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.BytesPerLine(), Writer);
 }
 
-void TCTPGraphic::SavePixelsToTGA(const std::string &FileName, TColor BackColor) const
+void TCTPGraphic::SavePixelsToTGA(const std::string &FileName, TColor BackColor, TFileWriter &Writer) const
 {
-    SaveToTGA(FileName, BackColor, [&](TImageArray32 &P) { DrawPixelsToArray(0, 0, P); });
+    SaveToTGA(FileName, BackColor, Writer, [&](TImageArray32 &P) { DrawPixelsToArray(0, 0, P); });
 }
 
-void TCTPGraphic::SaveMaskToTGA(const std::string &FileName, TColor BackColor, TColor MaskColor) const
+void TCTPGraphic::SaveMaskToTGA(const std::string &FileName, TColor BackColor, TColor MaskColor,
+                                TFileWriter &Writer) const
 {
-    SaveToTGA(FileName, BackColor, [&](TImageArray32 &P) { DrawMaskToArray(0, 0, P, MaskColor); });
+    SaveToTGA(FileName, BackColor, Writer, [&](TImageArray32 &P) { DrawMaskToArray(0, 0, P, MaskColor); });
 }
 
-void TCTPGraphic::SaveMaskedPixelsToTGA(const std::string &FileName, TColor BackColor) const
+void TCTPGraphic::SaveMaskedPixelsToTGA(const std::string &FileName, TColor BackColor, TFileWriter &Writer) const
 {
-    SaveToTGA(FileName, BackColor, [&](TImageArray32 &P) { DrawMaskedPixelsToArray(0, 0, P); });
+    SaveToTGA(FileName, BackColor, Writer, [&](TImageArray32 &P) { DrawMaskedPixelsToArray(0, 0, P); });
 }
 
-void TCTPGraphic::SaveShadowToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor) const
+void TCTPGraphic::SaveShadowToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor,
+                                  TFileWriter &Writer) const
 {
-    SaveToTGA(FileName, BackColor, [&](TImageArray32 &P) { DrawShadowToArray(0, 0, P, ShadowColor); });
+    SaveToTGA(FileName, BackColor, Writer, [&](TImageArray32 &P) { DrawShadowToArray(0, 0, P, ShadowColor); });
 }
 
 void TCTPGraphic::SaveCombinedToTGA(const std::string &FileName, TColor BackColor, TColor ShadowColor,
-                                    std::uint8_t ShadowMode) const
+                                    std::uint8_t ShadowMode, TFileWriter &Writer) const
 {
-    SaveToTGA(FileName, BackColor, [&](TImageArray32 &P) { DrawCombinedToArray(0, 0, P, ShadowColor, ShadowMode); });
+    SaveToTGA(FileName, BackColor, Writer,
+              [&](TImageArray32 &P) { DrawCombinedToArray(0, 0, P, ShadowColor, ShadowMode); });
 }
 
-void TCTPGraphic::SavePixelsToBMP(const std::string &FileName, TColor BackColor) const
+void TCTPGraphic::SavePixelsToBMP(const std::string &FileName, TColor BackColor, TFileWriter &Writer) const
 {
-    SaveToBMP(FileName, BackColor, [&](TDrawSurface &C) { DrawPixels(0, 0, C); });
+    SaveToBMP(FileName, BackColor, Writer, [&](TDrawSurface &C) { DrawPixels(0, 0, C); });
 }
 
-void TCTPGraphic::SaveMaskToBMP(const std::string &FileName, TColor BackColor, TColor MaskColor) const
+void TCTPGraphic::SaveMaskToBMP(const std::string &FileName, TColor BackColor, TColor MaskColor,
+                                TFileWriter &Writer) const
 {
-    SaveToBMP(FileName, BackColor, [&](TDrawSurface &C) { DrawMask(0, 0, C, MaskColor); });
+    SaveToBMP(FileName, BackColor, Writer, [&](TDrawSurface &C) { DrawMask(0, 0, C, MaskColor); });
 }
 
-void TCTPGraphic::SaveMaskedPixelsToBMP(const std::string &FileName, TColor BackColor) const
+void TCTPGraphic::SaveMaskedPixelsToBMP(const std::string &FileName, TColor BackColor, TFileWriter &Writer) const
 {
-    SaveToBMP(FileName, BackColor, [&](TDrawSurface &C) { DrawMaskedPixels(0, 0, C); });
+    SaveToBMP(FileName, BackColor, Writer, [&](TDrawSurface &C) { DrawMaskedPixels(0, 0, C); });
 }
 
-void TCTPGraphic::SaveShadowToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor) const
+void TCTPGraphic::SaveShadowToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor,
+                                  TFileWriter &Writer) const
 {
-    SaveToBMP(FileName, BackColor, [&](TDrawSurface &C) { DrawDarkenedShadow(0, 0, C, ShadowColor); });
+    SaveToBMP(FileName, BackColor, Writer, [&](TDrawSurface &C) { DrawDarkenedShadow(0, 0, C, ShadowColor); });
 }
 
 void TCTPGraphic::SaveCombinedToBMP(const std::string &FileName, TColor BackColor, TColor ShadowColor,
-                                    std::uint8_t ShadowMode) const
+                                    std::uint8_t ShadowMode, TFileWriter &Writer) const
 {
-    SaveToBMP(FileName, BackColor, [&](TDrawSurface &C) { DrawCombined(0, 0, C, ShadowColor, ShadowMode); });
+    SaveToBMP(FileName, BackColor, Writer, [&](TDrawSurface &C) { DrawCombined(0, 0, C, ShadowColor, ShadowMode); });
 }

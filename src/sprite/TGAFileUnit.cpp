@@ -79,7 +79,7 @@ std::vector<std::uint8_t> EncodeTGA(const TImageArray32 &Pixels)
     return bytes;
 }
 
-void SaveAsTGA(const TImageArray32 &Pixels, const std::string &FileName)
+void SaveAsTGA(const TImageArray32 &Pixels, const std::string &FileName, TFileWriter &Writer)
 {
-    WriteFileAtomically(FileName, EncodeTGA(Pixels));
+    Writer.WriteFile(FileName, EncodeTGA(Pixels));
 }

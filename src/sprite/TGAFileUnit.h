@@ -10,6 +10,7 @@
 //   alpha. Nothing follows: the file is exactly 18 + 4 * width * height bytes.
 #pragma once
 
+#include "FileUtils.h"
 #include "MiscColors.h"
 
 #include <cstddef>
@@ -74,7 +75,7 @@ void InitImageArray32(TImageArray32 &Pixels, std::uint16_t Width, std::uint16_t 
 // The bytes of the Targa file of Pixels.
 std::vector<std::uint8_t> EncodeTGA(const TImageArray32 &Pixels);
 
-// Writes Pixels as a Targa file, replacing FileName atomically;
-// "Cannot create file <name>" or "Stream write error" on failure, and the old
-// file stays as it was.
-void SaveAsTGA(const TImageArray32 &Pixels, const std::string &FileName);
+// Writes Pixels as a Targa file named FileName through Writer (by default
+// the safe replace of WriteFileAtomically); "Cannot create file <name>" or
+// "Stream write error" on failure, and the old file stays as it was.
+void SaveAsTGA(const TImageArray32 &Pixels, const std::string &FileName, TFileWriter &Writer = SafeFileWriter());

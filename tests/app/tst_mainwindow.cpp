@@ -5,11 +5,13 @@
 #include "AppErrors.h"
 #include "CTPSpriteUnit.h"
 #include "ColorMenuStyle.h"
+#include "EditFrameUnit.h"
 #include "ExtSpinEdit.h"
 #include "FileListBox.h"
 #include "FooterEditUnit.h"
 #include "MainUnit.h"
 #include "OptionsDialogUnit.h"
+#include "SaveImagesDialogUnit.h"
 #include "ScriptedPrompter.h"
 #include "SplitterBar.h"
 #include "TableGridCells.h"
@@ -27,6 +29,7 @@
 #include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -40,6 +43,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <array>
 #include <memory>
 
 namespace {
@@ -175,6 +179,7 @@ private slots:
     void gridCallbacksFailIntoTheErrorBox();
     void aboutBoxIsCreatedOnceAndReadsOnce();
     void dialogsAreMadeOnFirstUseAndKept();
+    void eachWindowHasDialogsOfItsOwn();
     void aboutTexts();
     void aboutLongTextsWrapInsideThePanel();
     void exitClosesTheWindow();
@@ -824,10 +829,81 @@ void TestMainWindow::dialogsAreMadeOnFirstUseAndKept()
     QCOMPARE(first, static_cast<QDialog *>(FooterEditDialog));
     QCOMPARE(second, first);
     QCOMPARE(FooterEditDialog->parent(), w.Form.get());
+}
 
-    w.Form.reset();  // frees the dialogs it owns
-    OptionsForm = nullptr;
-    FooterEditDialog = nullptr;
+void TestMainWindow::eachWindowHasDialogsOfItsOwn()
+{
+    // The options, export, footer, frame preview and about dialogs of a
+    // window, in that order. The options and footer commands and the about
+    // command show their real dialogs first, which are closed at once.
+    using TDialogs = std::array<QPointer<QDialog>, 5>;
+    auto use = [](TMainForm &form) {
+        auto rejectNextModal = [] {
+            QTimer::singleShot(0, [] {
+                if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    modal->reject();
+            });
+        };
+        rejectNextModal();
+        form.aFileOptions->trigger();
+        rejectNextModal();
+        form.lbFooterDblClick(form.lbFooter);
+        rejectNextModal();
+        form.aHelpAbout->trigger();
+        return TDialogs{&form.EnsureOptionsForm(), &form.EnsureSaveImagesDialog(), &form.EnsureFooterEditDialog(),
+                        &form.EnsureEditFrameForm(), &form.EnsureAboutBox()};
+    };
+    auto globals = [] {
+        return std::array<QDialog *, 5>{OptionsForm.data(), SaveImagesDialog.data(), FooterEditDialog.data(),
+                                        EditFrameForm.data(), AboutBox.data()};
+    };
+    auto ownedBy = [](const TDialogs &dialogs, TMainForm *form) {
+        for (const QPointer<QDialog> &dialog : dialogs)
+            if (dialog.isNull() || dialog->parent() != form)
+                return false;
+        return true;
+    };
+    auto globalsAre = [&globals](const TDialogs &dialogs) {
+        const auto now = globals();
+        for (size_t i = 0; i < dialogs.size(); ++i)
+            if (now[i] != dialogs[i].data())
+                return false;
+        return true;
+    };
+    const TDialogs none{};
+
+    // A second window made while the first still lives gets dialogs of its
+    // own; the globals follow the window that used them last.
+    auto first = std::make_unique<TWindow>();
+    const TDialogs firstDialogs = use(*first->Form);
+    QVERIFY(ownedBy(firstDialogs, first->Form.get()));
+    QVERIFY(globalsAre(firstDialogs));
+    auto second = std::make_unique<TWindow>();
+    QCOMPARE(MainForm.data(), second->Form.get());
+    const TDialogs secondDialogs = use(*second->Form);
+    QVERIFY(ownedBy(secondDialogs, second->Form.get()));
+    for (size_t i = 0; i < firstDialogs.size(); ++i)
+        QVERIFY(firstDialogs[i] != secondDialogs[i]);
+    QVERIFY(globalsAre(secondDialogs));
+
+    // The first window frees its dialogs; the globals keep the live ones.
+    first.reset();
+    for (const QPointer<QDialog> &dialog : firstDialogs)
+        QVERIFY(dialog.isNull());
+    QVERIFY(globalsAre(secondDialogs));
+    QCOMPARE(MainForm.data(), second->Form.get());
+
+    // Once the last window is gone every global is empty, and a window made
+    // after it makes new dialogs instead of reaching freed ones.
+    second.reset();
+    QVERIFY(globalsAre(none));
+    QCOMPARE(MainForm.data(), nullptr);
+    TWindow third;
+    QVERIFY(globalsAre(none));
+    const TDialogs thirdDialogs = use(*third.Form);
+    QVERIFY(ownedBy(thirdDialogs, third.Form.get()));
+    QVERIFY(globalsAre(thirdDialogs));
+    QCOMPARE(MainForm.data(), third.Form.get());
 }
 
 void TestMainWindow::aboutLongTextsWrapInsideThePanel()

@@ -12,6 +12,7 @@
 #include "ScriptedPrompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -66,6 +68,7 @@ private slots:
     void cleanup();
 
     void createdState();
+    void fitsItsSizeWithEveryControlWhole();
     void valuesRoundTrip();
     void togglesSetTheEnabledStates();
     void layerRowsFollowTheRelativeRule_data();
@@ -92,8 +95,8 @@ private slots:
     void failedApplyStepIsReportedAndTheRestRuns();
 
 private:
-    // A main window on a settings file in the temporary folder, with the
-    // test's dialog as the program's options dialog.
+    // A main window on a settings file in the temporary folder; FForm is
+    // then the window's options dialog.
     std::unique_ptr<TMainForm> MakeWindow(const QByteArray &ini = {});
     // Runs the options command; While runs inside the shown dialog, then
     // Close (OK or Cancel) is clicked.
@@ -102,7 +105,7 @@ private:
 private:
     QTemporaryDir *FDir = nullptr;
     TScriptedPrompter *FPrompter = nullptr;
-    TOptionsForm *FForm = nullptr;
+    QPointer<TOptionsForm> FForm;
 };
 
 void TestOptionsDialog::init()
@@ -156,6 +159,52 @@ void TestOptionsDialog::createdState()
     FForm->show();
     FForm->btnCancel->click();
     QCOMPARE(FForm->result(), int(QDialog::Rejected));
+}
+
+void TestOptionsDialog::fitsItsSizeWithEveryControlWhole()
+{
+    // In the program's 8-point interface font the dialog has its client area
+    // of 441 x 363, and on every page each control gets at least the room its
+    // text needs (a wrapped label all its lines) and lies inside the page.
+    const QFont saved = QApplication::font();
+    auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    QFont font = saved;
+    font.setPointSizeF(8);
+    QApplication::setFont(font);
+    TOptionsForm d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(d.size(), QSize(441, 363));
+    auto whole = [](QWidget *w) {
+        const QSize need = w->minimumSizeHint();
+        const auto *label = qobject_cast<QLabel *>(w);
+        const int height = label && label->wordWrap() ? label->heightForWidth(w->width()) : need.height();
+        return w->width() >= need.width() && w->height() >= height;
+    };
+    for (QPushButton *button : {d.btnOK, d.btnCancel, d.btnHelp})
+        QVERIFY2(whole(button), qPrintable(button->text()));
+    for (int page = 0; page < d.pcOptions->count(); ++page) {
+        d.pcOptions->setCurrentIndex(page);
+        QApplication::processEvents();
+        QWidget *tab = d.pcOptions->widget(page);
+        const QString name = d.pcOptions->tabText(page);
+        QVERIFY2(tab->minimumSizeHint().width() <= tab->width(), qPrintable(name));
+        QVERIFY2(tab->minimumSizeHint().height() <= tab->height(), qPrintable(name));
+        int checked = 0;
+        for (QWidget *w : tab->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+                || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<TExtSpinEdit *>(w);
+            if (!control || !w->isVisibleTo(tab) || w->parentWidget()->inherits("QAbstractSpinBox"))
+                continue;
+            const QString what = name + " / " + w->metaObject()->className() + " " + w->objectName() + " "
+                + (qobject_cast<QLabel *>(w) ? qobject_cast<QLabel *>(w)->text()
+                   : qobject_cast<QAbstractButton *>(w) ? qobject_cast<QAbstractButton *>(w)->text() : QString());
+            QVERIFY2(whole(w), qPrintable(what));
+            QVERIFY2(tab->rect().contains(QRect(w->mapTo(tab, QPoint(0, 0)), w->size())), qPrintable(what));
+            ++checked;
+        }
+        QVERIFY(checked >= 5);
+    }
 }
 
 void TestOptionsDialog::valuesRoundTrip()
@@ -673,6 +722,11 @@ void TestOptionsDialog::registerWritesTheDesktopFiles()
             mentionsProgram = true;
     }
     QVERIFY(mentionsProgram);
+    // The desktop shows the program with its icon, in each size it has.
+    for (int size : {16, 32, 48}) {
+        const QImage icon(data + QStringLiteral("/icons/hicolor/%1x%1/apps/kavrin.png").arg(size));
+        QCOMPARE(icon.size(), QSize(size, size));
+    }
 
     FForm->btnUnregister->click();
     QCOMPARE(MessageTexts(*FPrompter).last(), QStringLiteral(".spr has been unregistered."));
@@ -718,8 +772,11 @@ std::unique_ptr<TMainForm> TestOptionsDialog::MakeWindow(const QByteArray &ini)
         if (file.open(QIODevice::WriteOnly))
             file.write(ini);
     }
-    OptionsForm = FForm;
     auto window = std::make_unique<TMainForm>(TAppPaths::InFolder(FDir->path()), QStringList{"kavrin"});
+    // The window's own dialog takes the place of the test's (the window frees
+    // it, and FForm then turns empty).
+    delete FForm;
+    FForm = &window->EnsureOptionsForm();
     FPrompter->Messages.clear();
     return window;
 }

@@ -71,11 +71,6 @@ struct TExportWindow {
         Form->FSettings.Preferences.FExportMode = 1;
         Form->FSettings.FileNameMask.FImageFileType = 0;
     }
-    ~TExportWindow()
-    {
-        Form.reset();
-        SaveImagesDialog = nullptr;  // owned by the window
-    }
     void Open(const QString &name, const fixture::Bytes &bytes)
     {
         QFile f(Dir.filePath(name));

@@ -584,8 +584,6 @@ void TestSettings::extremeNumbersAreHarmless()
     QImage strip(300, 72, QImage::Format_RGB32);
     strip.fill(Qt::darkGreen);
     QVERIFY(strip.save(run.Dir.filePath("terrain strip.bmp"), "BMP"));
-    auto options = std::make_unique<TOptionsForm>();
-    OptionsForm = options.get();
     run.Start(ini);
     run->show();
     QVERIFY(QTest::qWaitForWindowExposed(run.Form.get()));
@@ -600,7 +598,8 @@ void TestSettings::extremeNumbersAreHarmless()
     run->aViewZoomIn->trigger();
     run->aViewZoomOut->trigger();
     // The options dialog takes the values and gives them back with OK.
-    QTimer::singleShot(0, options.get(), [&] { options->btnOK->click(); });
+    TOptionsForm &options = run->EnsureOptionsForm();
+    QTimer::singleShot(0, &options, [&] { options.btnOK->click(); });
     run->aFileOptionsExecute(nullptr);
     for (const auto &message : run.Prompter.Messages)
         QVERIFY2(message.Text == "Out of memory", qPrintable(message.Text));  // a tile size too large to cut
@@ -612,7 +611,6 @@ void TestSettings::extremeNumbersAreHarmless()
     QVERIFY2(shown.width() > 0 && shown.width() <= 4 * desktop.width(), qPrintable(QString::number(shown.width())));
     QVERIFY2(shown.height() > 0 && shown.height() <= desktop.height(), qPrintable(QString::number(shown.height())));
     run.Stop();
-    OptionsForm = nullptr;
 
     // What is written back is that rectangle, not a wrapped number.
     const TIniFile written(run.Ini());

@@ -1,13 +1,17 @@
 // Registering the sprite file type on the desktop: the MIME package, the
-// desktop entry and the default-application line written and removed in
-// temporary XDG folders, with the update tools recorded instead of run.
+// desktop entry, the default-application line and the icons written and
+// removed in temporary XDG folders, with the update tools recorded instead
+// of run.
 #include "MiscFunc.h"
 #include "SpecialFiles.h"
 #include "XdgRegistry.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,9 +36,24 @@ const char *const Package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                             "    <mime-type type=\"application/x-ctp-spritefile\">\n"
                             "        <comment>CivCTP/CTP2 Sprite-File</comment>\n"
+                            "        <icon name=\"application-x-ctp-spritefile\"/>\n"
                             "        <glob pattern=\"*.spr\"/>\n"
                             "    </mime-type>\n"
                             "</mime-info>\n";
+
+// The sprite file type's icon, beside the program: 48, 32 and 16 pixels.
+const QString SpriteIcon = QStringLiteral(KAVRIN_RESOURCES "/Sprite.ico");
+
+// Every file below Dir, relative to it, sorted.
+QStringList FilesBelow(const QString &dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(dir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
 
 } // namespace
 
@@ -52,9 +71,22 @@ private:
     QString EntryPath() const { return Data() + "/applications/kavrin-ctp-spritefile.desktop"; }
     QString MimeApps() const { return Config() + "/mimeapps.list"; }
 
+    // Pictures of the program's icon, 16 and 32 pixels, in one colour each.
+    QStringList ProgramIcons()
+    {
+        QStringList files;
+        for (int size : {16, 32}) {
+            QImage picture(size, size, QImage::Format_ARGB32);
+            picture.fill(qRgba(10, 20, size, 255));
+            files << FDir->filePath(QStringLiteral("program-%1.png").arg(size));
+            picture.save(files.last());
+        }
+        return files;
+    }
     TXdgRegistry::TOptions Options()
     {
         TXdgRegistry::TOptions options;
+        options.ProgramIcons = ProgramIcons();
         options.RunTool = [this](const QString &program, const QStringList &arguments) {
             FToolCalls << program + ' ' + arguments.join(' ');
         };
@@ -64,11 +96,15 @@ private:
     {
         return [this](const std::string &text) { FTold << QString::fromStdString(text); };
     }
-    void Register(const std::string &exePath = "/opt/My Tools/kavrin")
+    void Register(const std::string &exePath = "/opt/My Tools/kavrin", const QString &icon = SpriteIcon)
     {
         TXdgRegistry registry(Options());
         RegisterFileType(registry, Tell(), "spr", "CTP.SpriteFile", "CivCTP/CTP2 Sprite-File", exePath,
-                         "/opt/My Tools/Sprite.ico,0");
+                         (icon + ",0").toStdString());
+    }
+    QString Icon(int size, const char *context, const char *name) const
+    {
+        return Data() + QStringLiteral("/icons/hicolor/%1x%1/%2/%3.png").arg(size).arg(context, name);
     }
     void Unregister()
     {
@@ -120,7 +156,7 @@ private slots:
                                                   "Type=Application\n"
                                                   "Name=Kavrin\n"
                                                   "Exec=\"/opt/My Tools/kavrin\" %f\n"
-                                                  "Icon=/opt/My Tools/Sprite.ico\n"
+                                                  "Icon=kavrin\n"
                                                   "MimeType=application/x-ctp-spritefile;\n"
                                                   "NoDisplay=true\n"
                                                   "Terminal=false\n"));
@@ -138,11 +174,72 @@ private slots:
         QCOMPARE(FTold.size(), 2);
     }
 
-    void execQuotesEveryCharacterTheDesktopWouldReadOtherwise()
+    // The program's path is quoted only when it holds a character that the
+    // desktop entry format reserves; a percent sign is doubled either way.
+    void execQuotesThePathOnlyWhereItMust_data()
     {
-        Register("/opt/a \"b\" $c%d\\e/kavrin");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("exec");
+        QTest::newRow("plain") << QByteArray("/opt/kavrin-1.0/bin/kavrin") << QByteArray("/opt/kavrin-1.0/bin/kavrin %f");
+        QTest::newRow("= , + @ :") << QByteArray("/opt/a=b,c+d@e:f/kavrin") << QByteArray("/opt/a=b,c+d@e:f/kavrin %f");
+        QTest::newRow("percent") << QByteArray("/opt/100%/kavrin") << QByteArray("/opt/100%%/kavrin %f");
+        QTest::newRow("blank") << QByteArray("/opt/My Tools/kavrin") << QByteArray("\"/opt/My Tools/kavrin\" %f");
+        QTest::newRow("quote") << QByteArray("/opt/it's/kavrin") << QByteArray("\"/opt/it's/kavrin\" %f");
+        QTest::newRow("tilde") << QByteArray("/opt/~x/kavrin") << QByteArray("\"/opt/~x/kavrin\" %f");
+        QTest::newRow("parenthesis") << QByteArray("/opt/x(1)/kavrin") << QByteArray("\"/opt/x(1)/kavrin\" %f");
+        // Inside the quotes '"', '$' and '\' take a backslash, and the value's
+        // backslashes are doubled once more.
+        QTest::newRow("escaped") << QByteArray("/opt/a \"b\" $c%d\\e/kavrin")
+                                 << QByteArray("\"/opt/a \\\\\"b\\\\\" \\\\$c%%d\\\\\\\\e/kavrin\" %f");
+    }
+    void execQuotesThePathOnlyWhereItMust()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, exec);
+        Register(path.toStdString());
         const QByteArray entry = ReadAll(EntryPath());
-        QVERIFY2(entry.contains("\nExec=\"/opt/a \\\\\"b\\\\\" \\\\$c%%d\\\\\\\\e/kavrin\" %f\n"), entry.constData());
+        QVERIFY2(entry.contains("\nExec=" + exec + "\n"), entry.constData());
+    }
+
+    // The program's icon goes to the apps folders and the file type's (every
+    // size of Sprite.ico) to the mimetypes folders; Un Register removes them
+    // and leaves other icons alone.
+    void iconsAreInstalledAndRemoved()
+    {
+        WriteAll(Data() + "/icons/hicolor/16x16/apps/other.png", "other");
+        Register();
+        QCOMPARE(FilesBelow(Data() + "/icons"),
+                 (QStringList{"hicolor/16x16/apps/kavrin.png", "hicolor/16x16/apps/other.png",
+                              "hicolor/16x16/mimetypes/application-x-ctp-spritefile.png",
+                              "hicolor/32x32/apps/kavrin.png",
+                              "hicolor/32x32/mimetypes/application-x-ctp-spritefile.png",
+                              "hicolor/48x48/mimetypes/application-x-ctp-spritefile.png"}));
+        for (int size : {16, 32}) {
+            const QImage icon(Icon(size, "apps", "kavrin"));
+            QCOMPARE(icon.size(), QSize(size, size));
+            QCOMPARE(icon.pixel(size / 2, size / 2), qRgba(10, 20, size, 255));
+        }
+        QImageReader source(SpriteIcon);
+        QVERIFY(source.imageCount() == 3);
+        for (int i = 0; i < source.imageCount(); ++i) {
+            QVERIFY(source.jumpToImage(i));
+            const QImage picture = source.read().convertToFormat(QImage::Format_ARGB32);
+            const QImage icon = QImage(Icon(picture.width(), "mimetypes", "application-x-ctp-spritefile"))
+                                    .convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(icon, picture);
+        }
+
+        Unregister();
+        QCOMPARE(FilesBelow(Data() + "/icons"), QStringList{"hicolor/16x16/apps/other.png"});
+    }
+
+    void anIconFileThatCannotBeReadGivesNoTypeIcon()
+    {
+        Register("/opt/kavrin", FDir->filePath("missing.ico"));
+        QCOMPARE(FTold, QStringList{".spr has been registered to kavrin"});
+        QVERIFY(!QFile::exists(Icon(16, "mimetypes", "application-x-ctp-spritefile")));
+        QVERIFY(QFile::exists(Icon(16, "apps", "kavrin")));
+        QVERIFY(ReadAll(PackagePath()).contains("<icon name=\"application-x-ctp-spritefile\"/>"));
     }
 
     void unregistrationRemovesOnlyOurFilesAndLine()
@@ -187,6 +284,33 @@ private slots:
         Unregister();
         QCOMPARE(FTold.last(), QString(".spr has been unregistered."));
         QCOMPARE(ReadAll(MimeApps()), apps);
+    }
+
+    // Where registering had to add the group, or the whole file, removing
+    // the registration leaves the file as it was.
+    void unregistrationRestoresAFileWithoutTheGroup_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "<none>": no file
+        QTest::newRow("no file") << QByteArray("<none>");
+        QTest::newRow("empty file") << QByteArray("");
+        QTest::newRow("other groups") << QByteArray("[Added Associations]\ntext/plain=editor.desktop;\n");
+        QTest::newRow("ends in a blank line") << QByteArray("# mine\n[Added Associations]\nimage/png=v.desktop;\n\n");
+        QTest::newRow("no newline at the end") << QByteArray("[Removed Associations]\nimage/png=v.desktop");
+    }
+    void unregistrationRestoresAFileWithoutTheGroup()
+    {
+        QFETCH(QByteArray, before);
+        const bool exists = before != "<none>";
+        if (exists)
+            WriteAll(MimeApps(), before);
+        Register();
+        QVERIFY(ReadAll(MimeApps()).contains(
+            "[Default Applications]\napplication/x-ctp-spritefile=kavrin-ctp-spritefile.desktop"));
+        Unregister();
+        if (exists && !before.isEmpty())
+            QCOMPARE(ReadAll(MimeApps()), before);
+        else
+            QVERIFY(!QFile::exists(MimeApps()));
     }
 
     void unregistrationLeavesAForeignDefault_data()
@@ -253,6 +377,7 @@ private slots:
                              "/opt/Sprite.ico,0");
         }
         QVERIFY(ReadAll(Data() + "/mime/globs2").contains("application/x-ctp-spritefile:*.spr"));
+        QVERIFY(ReadAll(Data() + "/mime/icons").contains("application/x-ctp-spritefile:application-x-ctp-spritefile"));
         {
             TXdgRegistry registry;
             UnregisterFileType(registry, Tell(), "spr", "CTP.SpriteFile");

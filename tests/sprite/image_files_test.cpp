@@ -1,6 +1,7 @@
 // The pixel array, the Targa writer and the bitmap writer, checked byte by
 // byte through test-only readers.
 #include "BMPFileUnit.h"
+#include "ChildProcess.h"
 #include "DrawSurface.h"
 #include "ImageReaders.h"
 #include "TGAFileUnit.h"
@@ -146,15 +147,52 @@ TEST_F(ImageFiles, UnwritablePlacesFailWithThePlatformMessage)
 
 TEST_F(ImageFiles, UnwritableExistingFileStaysAsItWas)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    SaveAsTGA(Gradient(2, 2), Path("keep.tga"));
-    const auto before = ReadFileBytes(Path("keep.tga"));
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(SaveAsTGA(Gradient(5, 5), Path("keep.tga")), EFCreateError);
-    fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(ReadFileBytes(Path("keep.tga")), before);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"keep.tga"});
+    // Each failure happens in a child process: in a read-only folder (as an
+    // unprivileged user, root included), or under a file-size limit that
+    // stops the write before its first byte or part-way through the file.
+    const std::uint32_t bigger[25 * 25] = {};
+    const std::size_t newTga = 18 + 4 * 25 * 25, newBmp = 54 + 76 * 25;
+    struct Case {
+        const char *What;
+        bool Targa;
+        bool ReadOnlyFolder;
+        std::int64_t SizeLimit;  // bytes a file may hold; -1: no limit
+        const char *Error;       // "create" or "write"
+    };
+    const Case cases[] = {
+        {"Targa, read-only folder", true, true, -1, "create"},
+        {"Targa, nothing written", true, false, 0, "write"},
+        {"Targa, part written", true, false, newTga / 2, "write"},
+        {"bitmap, read-only folder", false, true, -1, "create"},
+        {"bitmap, nothing written", false, false, 0, "write"},
+        {"bitmap, part written", false, false, newBmp - 100, "write"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string name = Path(c.Targa ? "keep.tga" : "keep.bmp");
+        if (c.Targa)
+            SaveAsTGA(Gradient(2, 2), name);
+        else
+            SaveAsBMP(name, bigger, 2, 2, 8);
+        const auto before = ReadFileBytes(name);
+        if (c.ReadOnlyFolder)
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+        const childproc::TOutcome outcome = childproc::Run(
+            c.ReadOnlyFolder ? childproc::Unprivileged() : childproc::FileSizeLimit(std::uint64_t(c.SizeLimit)), [&] {
+                if (c.Targa)
+                    SaveAsTGA(Gradient(25, 25), name);
+                else
+                    SaveAsBMP(name, bigger, 25, 25, 100);
+            });
+        fs::permissions(dir, fs::perms::owner_all);
+        EXPECT_FALSE(outcome.Finished);
+        EXPECT_EQ(outcome.Message, std::string(c.Error) == "create" ? "Cannot create file " + name
+                                                                    : std::string("Stream write error"));
+        EXPECT_EQ(ReadFileBytes(name), before);
+        EXPECT_EQ(Entries(), std::vector<std::string>{fs::path(name).filename().string()});
+        fs::remove(name);
+    }
 }
 
 TEST_F(ImageFiles, BitmapHasBothHeadersAndBottomUpPaddedRows)

@@ -1,6 +1,7 @@
 #include "SpriteRoundTrip.h"
 
 #include "CTPSpriteUnit.h"
+#include "SpriteCompare.h"
 
 #include <vector>
 
@@ -26,9 +27,12 @@ std::string CheckLoadSaveReload(const std::uint8_t *Data, std::size_t Size)
     } catch (const Exception &e) {
         return "the saved file does not load: " + e.Message();
     }
-    const std::string changed = sprite.FindSaveDifference(reloaded);
-    if (!changed.empty())
+    // The save's own check, and an independent comparison of every block,
+    // image, row and step, so that a fault in the one is caught by the other.
+    if (const std::string changed = sprite.FindSaveDifference(reloaded); !changed.empty())
         return "the saved file reads back with " + changed + " changed";
+    if (const std::string difference = SpriteDifference(sprite, reloaded); !difference.empty())
+        return "the saved file reads back differently: " + difference;
     if (reloaded.SaveToBytes() != saved)
         return "the saved file does not save to the same bytes";
     return {};

@@ -1,7 +1,7 @@
 // The property every sprite file must keep, shared by the fuzzer and the
 // replay of its findings: a file that loads and is saved gives bytes that
-// load again, read back as the sprite that was saved, and save to the same
-// bytes.
+// load again, read back as the sprite that was saved (the same blocks,
+// images, rows and steps, SpriteCompare.h), and save to the same bytes.
 #pragma once
 
 #include <cstddef>
