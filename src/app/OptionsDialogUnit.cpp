@@ -2,6 +2,8 @@
 
 #include "AppErrors.h"
 #include "ColorComboBox.h"
+#include "DirectoryRow.h"
+#include "LayerDirRule.h"
 #include "LayoutFit.h"
 #include "ExtSpinEdit.h"
 #include "MiscFunc.h"
@@ -13,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -26,7 +27,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 const QString TOptionsForm::PictureFilter = QStringLiteral(
@@ -46,17 +46,6 @@ const QRgb PreviewWhite = qRgb(255, 255, 255);
 QString Std(const std::string &Text)
 {
     return QString::fromStdString(Text);
-}
-
-// The image directory and a row's text joined with exactly one "/", so that
-// a root or a chooser result with a trailing separator does not double it.
-QString JoinToImageDir(const QString &ImageDir, const QString &Text)
-{
-    // Without an image directory the text stays as it is, so that an empty
-    // row does not become the file system's root.
-    if (ImageDir.isEmpty())
-        return Text;
-    return ImageDir.endsWith(QLatin1Char('/')) ? ImageDir + Text : ImageDir + QLatin1Char('/') + Text;
 }
 
 } // namespace
@@ -127,40 +116,19 @@ void TOptionsForm::BuildLayout()
     pcOptions->setObjectName(QStringLiteral("pcOptions"));
     main->addWidget(pcOptions);
 
-    // A directory row: label, sunken panel with a borderless edit and a
-    // small button bound to the select action.
+    // A directory row and its select action, placed in a grid row.
     auto makeRow = [this](QGridLayout *grid, int row, const QString &caption, const char *editName,
                           const char *actionName, QLabel **label, QFrame **panel, QAction **action) {
-        auto *l = new QLabel(caption, grid->parentWidget());
-        auto *frame = new QFrame(grid->parentWidget());
-        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        auto *h = new QHBoxLayout(frame);
-        h->setContentsMargins(1, 1, 1, 1);
-        h->setSpacing(0);
-        auto *edit = new QLineEdit(frame);
-        edit->setObjectName(QString::fromLatin1(editName));
-        edit->setFrame(false);
         auto *act = new QAction(QStringLiteral("..."), this);
         act->setObjectName(QString::fromLatin1(actionName));
-        act->setIconText(QStringLiteral("..."));
-        auto *button = new QToolButton(frame);
-        button->setDefaultAction(act);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setAutoRaise(true);
-        // The panel is as high as the edit and the button need.
-        const QSize buttonSize = button->minimumSizeHint();
-        const int inner = qMax(edit->minimumSizeHint().height(), buttonSize.height());
-        button->setFixedSize(qMax(inner, buttonSize.width()), inner);
-        frame->setFixedHeight(inner + 2 * (frame->frameWidth() + 1));
-        h->addWidget(edit, 1);
-        h->addWidget(button);
-        l->setBuddy(edit);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(frame, row, 1);
-        if (label) *label = l;
-        if (panel) *panel = frame;
+        auto *r = new TDirectoryRow(caption, act, grid->parentWidget());
+        r->Edit->setObjectName(QString::fromLatin1(editName));
+        grid->addWidget(r->Caption, row, 0);
+        grid->addWidget(r, row, 1);
+        if (label) *label = r->Caption;
+        if (panel) *panel = r;
         *action = act;
-        return edit;
+        return r->Edit;
     };
     auto makeCheck = [](const QString &caption, const char *name, QWidget *parent) {
         auto *box = new QCheckBox(caption, parent);
@@ -236,31 +204,10 @@ void TOptionsForm::BuildLayout()
     sizeRow->addWidget(seBGHeight);
     sizeRow->addStretch(1);
     bg->addLayout(sizeRow, 0, 1);
-    {
-        auto *l = new QLabel(QStringLiteral("Image &File Name:"), tsBackground);
-        auto *frame = new QFrame(tsBackground);
-        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        auto *h = new QHBoxLayout(frame);
-        h->setContentsMargins(1, 1, 1, 1);
-        h->setSpacing(0);
-        eBGImage = new QLineEdit(frame);
-        eBGImage->setObjectName(QStringLiteral("eBGImage"));
-        eBGImage->setFrame(false);
-        // Only the picture chooser sets the name.
-        eBGImage->setReadOnly(true);
-        aSelectBGImage = new QAction(QStringLiteral("..."), this);
-        aSelectBGImage->setObjectName(QStringLiteral("aSelectBGImage"));
-        aSelectBGImage->setIconText(QStringLiteral("..."));
-        auto *button = new QToolButton(frame);
-        button->setDefaultAction(aSelectBGImage);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setAutoRaise(true);
-        h->addWidget(eBGImage, 1);
-        h->addWidget(button);
-        l->setBuddy(eBGImage);
-        bg->addWidget(l, 1, 0);
-        bg->addWidget(frame, 1, 1);
-    }
+    eBGImage = makeRow(bg, 1, QStringLiteral("Image &File Name:"), "eBGImage", "aSelectBGImage", nullptr, nullptr,
+                       &aSelectBGImage);
+    // Only the picture chooser sets the name.
+    eBGImage->setReadOnly(true);
     cbBgColors = new TColorComboBox(tsBackground);
     cbBgColors->setObjectName(QStringLiteral("cbBgColors"));
     cbSHColors = new TColorComboBox(tsBackground);
@@ -432,34 +379,16 @@ void TOptionsForm::SetImageDir(const QString &Value) { eImageDir->setText(Value)
 QString TOptionsForm::FileListDir() const { return eFileListDir->text(); }
 void TOptionsForm::SetFileListDir(const QString &Value) { eFileListDir->setText(Value); }
 
-// A row holds an absolute path or one relative to the image directory; the
-// relative one is joined to the image directory as it is, not normalised.
+// The layer rows follow the rule of TLayerDirRule against the image
+// directory's row.
 QString TOptionsForm::ReadLayerRow(const QLineEdit *Edit) const
 {
-    const QString text = Edit->text();
-    if (QDir::isAbsolutePath(text))
-        return text;
-    return JoinToImageDir(eImageDir->text(), text);
+    return TLayerDirRule::Read(eImageDir->text(), Edit->text());
 }
 
 void TOptionsForm::WriteLayerRow(QLineEdit *Edit, const QString &Value)
 {
-    const QString imageDir = eImageDir->text();
-    if (JoinToImageDir(imageDir, Value).isEmpty()) {
-        Edit->setText(QString());  // no directory at all: nothing to show
-    } else if (cbRelativePaths->isChecked()) {
-        // Only an absolute path has a form relative to an absolute image
-        // directory; a text that is relative already stays as it is.
-        if (QDir::isAbsolutePath(Value) && QDir::isAbsolutePath(imageDir))
-            Edit->setText(Std(RelativePath(JoinToImageDir(imageDir, QString()).toStdString(),
-                                           (Value + QLatin1Char('/')).toStdString(), 1)));
-        else
-            Edit->setText(Value);
-    } else if (QDir::isAbsolutePath(Value)) {
-        Edit->setText(Value);
-    } else {
-        Edit->setText(QDir::cleanPath(QDir::current().absoluteFilePath(JoinToImageDir(imageDir, Value))));
-    }
+    Edit->setText(TLayerDirRule::Show(eImageDir->text(), Value, cbRelativePaths->isChecked()));
 }
 
 QString TOptionsForm::PixImageDir() const { return ReadLayerRow(ePixImageDir); }

@@ -2,16 +2,16 @@
 
 #include "AppErrors.h"
 #include "ColorComboBox.h"
+#include "DirectoryRow.h"
 #include "LayoutFit.h"
 #include "ExportPlan.h"
-#include "MiscFunc.h"
+#include "LayerDirRule.h"
 #include "Prompter.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -98,56 +98,23 @@ void WriteLetters(QTableWidget *grid, const QString &value)
     }
 }
 
-// Directory and name joined with exactly one "/". Without a directory the
-// name stays as it is: an empty image directory must not turn a row into
-// the file system's root.
-QString JoinDir(const QString &dir, const QString &name)
+// A directory row on its own line: the caption at a common width, then the
+// panel.
+void AddDirRow(QBoxLayout *Layout, TDirectoryRow *Row, const char *PanelName, const char *EditName,
+               const char *ButtonName, QLabel *&Label, QFrame *&Panel, QLineEdit *&Edit, QToolButton *&Button)
 {
-    if (dir.isEmpty())
-        return name;
-    return dir.endsWith('/') ? dir + name : dir + '/' + name;
-}
-
-// Value relative to the image directory when it lies inside it or beside it
-// at most one level up, otherwise Value in full; no trailing separator.
-QString RelativeDir(const QString &imageDir, const QString &value)
-{
-    const QString base = JoinDir(imageDir, QString());
-    const QString dest = value.endsWith('/') ? value : value + '/';
-    return QString::fromStdString(RelativePath(base.toStdString(), dest.toStdString(), 1));
-}
-
-QWidget *DirRow(QWidget *parent, QLabel *&label, const QString &caption, QFrame *&panel, const char *panelName,
-                QLineEdit *&edit, const char *editName, QToolButton *&button, const char *buttonName, QAction *action)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    label = new QLabel(caption, row);
-    label->setMinimumWidth(110);
-    // An edit and its browse button in one sunken panel of an edit's height.
-    const int height = row->fontMetrics().height() + 9;
-    panel = new QFrame(row);
-    panel->setFixedHeight(height);
-    panel->setObjectName(panelName);
-    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    auto *panelLayout = new QHBoxLayout(panel);
-    panelLayout->setContentsMargins(1, 1, 1, 1);
-    panelLayout->setSpacing(0);
-    edit = new QLineEdit(panel);
-    edit->setObjectName(editName);
-    edit->setFrame(false);
-    button = new QToolButton(panel);
-    button->setObjectName(buttonName);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setFixedSize(height - 2, height - 2);
-    panelLayout->addWidget(edit);
-    panelLayout->addWidget(button);
-    label->setBuddy(edit);
-    layout->addWidget(label);
-    layout->addWidget(panel, 1);
-    return row;
+    Row->setObjectName(PanelName);
+    Row->Edit->setObjectName(EditName);
+    Row->Button->setObjectName(ButtonName);
+    Row->Caption->setMinimumWidth(110);
+    auto *line = new QHBoxLayout;
+    line->addWidget(Row->Caption);
+    line->addWidget(Row, 1);
+    Layout->addLayout(line);
+    Label = Row->Caption;
+    Panel = Row;
+    Edit = Row->Edit;
+    Button = Row->Button;
 }
 
 TColorComboBox *ColorRow(QGridLayout *grid, int row, QWidget *parent, const char *labelText, const char *name)
@@ -181,10 +148,6 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     aSelectPixImageDir->setObjectName("aSelectPixImageDir");
     aSelectShadowImageDir->setObjectName("aSelectShadowImageDir");
     aSelectMaskImageDir->setObjectName("aSelectMaskImageDir");
-    // A tool button shows the icon text, which by default is the text less
-    // its trailing "..." and so would be empty.
-    for (QAction *action : {aSelectImgDir, aSelectPixImageDir, aSelectShadowImageDir, aSelectMaskImageDir})
-        action->setIconText(QStringLiteral("..."));
 
     pcPages = new QTabWidget(this);
     pcPages->setObjectName("pcPages");
@@ -234,8 +197,8 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     dirLayout->addWidget(gbExportMode);
 
     QFrame *imageDirPanel = nullptr;
-    dirLayout->addWidget(DirRow(tsDirectories, lImageDir, "&Image Directory:", imageDirPanel, "pImageDir", eImageDir,
-                                "eImageDir", sbImageDir, "sbImageDir", aSelectImgDir));
+    AddDirRow(dirLayout, new TDirectoryRow("&Image Directory:", aSelectImgDir, tsDirectories), "pImageDir",
+              "eImageDir", "sbImageDir", lImageDir, imageDirPanel, eImageDir, sbImageDir);
     auto *toggles = new QHBoxLayout;
     cbUseDiversImageDirs = new QCheckBox("Div&erse Image Directories", tsDirectories);
     cbUseDiversImageDirs->setObjectName("cbUseDiversImageDirs");
@@ -245,15 +208,13 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     toggles->addWidget(cbRelativePaths);
     toggles->addStretch(1);
     dirLayout->addLayout(toggles);
-    dirLayout->addWidget(DirRow(tsDirectories, lPixImageDir, "Pi&xel Image Dir.:", pPixImageDir, "pPixImageDir",
-                                ePixImageDir, "ePixImageDir", sbSelectPixImageDir, "sbSelectPixImageDir",
-                                aSelectPixImageDir));
-    dirLayout->addWidget(DirRow(tsDirectories, lShadowImageDir, "S&hadow Image Dir.:", pShadowImageDir,
-                                "pShadowImageDir", eShadowImageDir, "eShadowImageDir", sbShadowImageDir,
-                                "sbShadowImageDir", aSelectShadowImageDir));
-    dirLayout->addWidget(DirRow(tsDirectories, lMaskImageDir, "&Mask Image Dir.:", pMaskImageDir, "pMaskImageDir",
-                                eMaskImageDir, "eMaskImageDir", sbMaskImageDir, "sbMaskImageDir",
-                                aSelectMaskImageDir));
+    AddDirRow(dirLayout, new TDirectoryRow("Pi&xel Image Dir.:", aSelectPixImageDir, tsDirectories), "pPixImageDir",
+              "ePixImageDir", "sbSelectPixImageDir", lPixImageDir, pPixImageDir, ePixImageDir, sbSelectPixImageDir);
+    AddDirRow(dirLayout, new TDirectoryRow("S&hadow Image Dir.:", aSelectShadowImageDir, tsDirectories),
+              "pShadowImageDir", "eShadowImageDir", "sbShadowImageDir", lShadowImageDir, pShadowImageDir,
+              eShadowImageDir, sbShadowImageDir);
+    AddDirRow(dirLayout, new TDirectoryRow("&Mask Image Dir.:", aSelectMaskImageDir, tsDirectories), "pMaskImageDir",
+              "eMaskImageDir", "sbMaskImageDir", lMaskImageDir, pMaskImageDir, eMaskImageDir, sbMaskImageDir);
     cbOverWritePrompt = new QCheckBox("P&rompt when over-writing files", tsDirectories);
     cbOverWritePrompt->setObjectName("cbOverWritePrompt");
     dirLayout->addWidget(cbOverWritePrompt);
@@ -530,25 +491,16 @@ void TSaveImagesDialog::SetOverwritePrompt(bool Value) { cbOverWritePrompt->setC
 QString TSaveImagesDialog::ImageDir() const { return eImageDir->text(); }
 void TSaveImagesDialog::SetImageDir(const QString &Value) { eImageDir->setText(Value); }
 
+// The layer rows follow the rule of TLayerDirRule against the image
+// directory's row.
 QString TSaveImagesDialog::ReadLayerDir(const QLineEdit *Edit) const
 {
-    const QString text = Edit->text();
-    if (QDir::isAbsolutePath(text))
-        return text;
-    return JoinDir(eImageDir->text(), text);
+    return TLayerDirRule::Read(eImageDir->text(), Edit->text());
 }
 
 void TSaveImagesDialog::WriteLayerDir(QLineEdit *Edit, const QString &Value)
 {
-    const QString joined = JoinDir(eImageDir->text(), Value);
-    if (joined.isEmpty())
-        Edit->setText(QString());  // no directory at all: nothing to show
-    else if (cbRelativePaths->isChecked())
-        Edit->setText(RelativeDir(eImageDir->text(), Value));
-    else if (QDir::isAbsolutePath(Value))
-        Edit->setText(Value);
-    else
-        Edit->setText(QDir::cleanPath(QDir::current().absoluteFilePath(joined)));
+    Edit->setText(TLayerDirRule::Show(eImageDir->text(), Value, cbRelativePaths->isChecked()));
 }
 
 QString TSaveImagesDialog::PixImageDir() const { return ReadLayerDir(ePixImageDir); }
