@@ -3,7 +3,6 @@
 #include "AppErrors.h"
 #include "ColorComboBox.h"
 #include "DirectoryRow.h"
-#include "LayerDirRule.h"
 #include "LayoutFit.h"
 #include "ExtSpinEdit.h"
 #include "MiscFunc.h"
@@ -331,7 +330,8 @@ void TOptionsForm::BuildLayout()
     // Commands and events; a failure in any of them ends in the error box.
     for (QCheckBox *box : {cbPersistantDirs, cbUseSameDir, cbUseDiversImageDirs})
         connect(box, &QCheckBox::toggled, this, GuardedSlot(this, &TOptionsForm::ApplyEnablingRules));
-    connect(cbRelativePaths, &QCheckBox::clicked, this, GuardedSlot(this, &TOptionsForm::SetRelativePaths));
+    connect(cbRelativePaths, &QCheckBox::clicked, this,
+            GuardedSlot(static_cast<TLayerDirRows *>(this), &TLayerDirRows::SetRelativePaths));
     auto chooser = [this](QAction *action, void (TOptionsForm::*select)(QLineEdit *), QLineEdit *edit) {
         connect(action, &QAction::triggered, this, [this, select, edit] { Guarded([&] { (this->*select)(edit); }); });
     };
@@ -339,9 +339,9 @@ void TOptionsForm::BuildLayout()
     chooser(aSelectSrcDir, &TOptionsForm::SelectDirectory, eScriptDir);
     chooser(aSelectImgDir, &TOptionsForm::SelectDirectory, eImageDir);
     chooser(aSelectFileListDir, &TOptionsForm::SelectDirectory, eFileListDir);
-    chooser(aSelectPixImageDir, &TOptionsForm::SelectLayerDirectory, ePixImageDir);
-    chooser(aSelectMaskImageDir, &TOptionsForm::SelectLayerDirectory, eMaskImageDir);
-    chooser(aSelectShadowImageDir, &TOptionsForm::SelectLayerDirectory, eShadowImageDir);
+    chooser(aSelectPixImageDir, &TOptionsForm::BrowseLayerDir, ePixImageDir);
+    chooser(aSelectMaskImageDir, &TOptionsForm::BrowseLayerDir, eMaskImageDir);
+    chooser(aSelectShadowImageDir, &TOptionsForm::BrowseLayerDir, eShadowImageDir);
     connect(aSelectBGImage, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aSelectBGImageExecute));
     connect(aRegister, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aRegisterExecute));
     connect(aUnRegister, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aUnRegisterExecute));
@@ -374,45 +374,14 @@ QString TOptionsForm::SpriteDir() const { return eSpriteDir->text(); }
 void TOptionsForm::SetSpriteDir(const QString &Value) { eSpriteDir->setText(Value); }
 QString TOptionsForm::ScriptDir() const { return eScriptDir->text(); }
 void TOptionsForm::SetScriptDir(const QString &Value) { eScriptDir->setText(Value); }
-QString TOptionsForm::ImageDir() const { return eImageDir->text(); }
-void TOptionsForm::SetImageDir(const QString &Value) { eImageDir->setText(Value); }
 QString TOptionsForm::FileListDir() const { return eFileListDir->text(); }
 void TOptionsForm::SetFileListDir(const QString &Value) { eFileListDir->setText(Value); }
-
-// The layer rows follow the rule of TLayerDirRule against the image
-// directory's row.
-QString TOptionsForm::ReadLayerRow(const QLineEdit *Edit) const
-{
-    return TLayerDirRule::Read(eImageDir->text(), Edit->text());
-}
-
-void TOptionsForm::WriteLayerRow(QLineEdit *Edit, const QString &Value)
-{
-    Edit->setText(TLayerDirRule::Show(eImageDir->text(), Value, cbRelativePaths->isChecked()));
-}
-
-QString TOptionsForm::PixImageDir() const { return ReadLayerRow(ePixImageDir); }
-void TOptionsForm::SetPixImageDir(const QString &Value) { WriteLayerRow(ePixImageDir, Value); }
-QString TOptionsForm::MaskImageDir() const { return ReadLayerRow(eMaskImageDir); }
-void TOptionsForm::SetMaskImageDir(const QString &Value) { WriteLayerRow(eMaskImageDir, Value); }
-QString TOptionsForm::ShadowImageDir() const { return ReadLayerRow(eShadowImageDir); }
-void TOptionsForm::SetShadowImageDir(const QString &Value) { WriteLayerRow(eShadowImageDir, Value); }
 
 void TOptionsForm::SelectDirectory(QLineEdit *Edit)
 {
     QString directory = Edit->text();
     if (Prompter().SelectDirectory(QString(), directory))
         Edit->setText(directory);
-}
-
-// A layer chooser starts at the directory the row stands for and takes the
-// choice through the row's rule, so that it shows relative while the
-// relative-paths box is ticked.
-void TOptionsForm::SelectLayerDirectory(QLineEdit *Edit)
-{
-    QString directory = ReadLayerRow(Edit);
-    if (Prompter().SelectDirectory(QString(), directory))
-        WriteLayerRow(Edit, directory);
 }
 
 bool TOptionsForm::PersistentDirs() const { return cbPersistantDirs->isChecked(); }
@@ -439,16 +408,6 @@ bool TOptionsForm::OverwritePrompt() const { return cbOverWritePrompt->isChecked
 void TOptionsForm::SetOverwritePrompt(bool Value) { cbOverWritePrompt->setChecked(Value); }
 bool TOptionsForm::ClickLoadsSprite() const { return cbClickLoadsSprite->isChecked(); }
 void TOptionsForm::SetClickLoadsSprite(bool Value) { cbClickLoadsSprite->setChecked(Value); }
-bool TOptionsForm::RelativePaths() const { return cbRelativePaths->isChecked(); }
-
-void TOptionsForm::SetRelativePaths(bool Value)
-{
-    if (cbRelativePaths->isChecked() != Value)
-        cbRelativePaths->setChecked(Value);
-    for (QLineEdit *edit : {ePixImageDir, eMaskImageDir, eShadowImageDir})
-        WriteLayerRow(edit, edit->text());
-}
-
 // ---- Colours and modes ----
 
 quint32 TOptionsForm::CustomBGColor() const { return cbBgColors->CustomColor(); }

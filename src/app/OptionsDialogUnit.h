@@ -6,6 +6,7 @@
 #pragma once
 
 #include "BackgroundStrip.h"
+#include "LayerDirRows.h"
 #include "SettingsModel.h"
 
 #include <QDialog>
@@ -30,7 +31,7 @@ class TColorComboBox;
 class TExtSpinEdit;
 class TTilePreview;
 
-class TOptionsForm : public QDialog {
+class TOptionsForm : public QDialog, public TLayerDirRows {
     Q_OBJECT
 public:
     explicit TOptionsForm(QWidget *parent = nullptr);
@@ -75,19 +76,9 @@ public:
     void SetSpriteDir(const QString &Value);
     QString ScriptDir() const;
     void SetScriptDir(const QString &Value);
-    QString ImageDir() const;
-    void SetImageDir(const QString &Value);
     QString FileListDir() const;
     void SetFileListDir(const QString &Value);
-    // The layer directories: read in absolute form (a relative row text
-    // joined to the image directory), written in the form the relative-paths
-    // box asks for.
-    QString PixImageDir() const;
-    void SetPixImageDir(const QString &Value);
-    QString MaskImageDir() const;
-    void SetMaskImageDir(const QString &Value);
-    QString ShadowImageDir() const;
-    void SetShadowImageDir(const QString &Value);
+    // The image and layer directories and RelativePaths: TLayerDirRows.
 
     bool PersistentDirs() const;
     void SetPersistentDirs(bool Value);
@@ -102,9 +93,6 @@ public:
     void SetOverwritePrompt(bool Value);
     bool ClickLoadsSprite() const;
     void SetClickLoadsSprite(bool Value);
-    bool RelativePaths() const;
-    // Sets the box and re-forms the three layer rows from their own texts.
-    void SetRelativePaths(bool Value);
 
     // Colours (platform colour values). The custom colours are the colours
     // the "Custom" entries stand for; set them before BGColor and SHColor.
@@ -141,10 +129,9 @@ public:
     // Controls, for the main window and for tests.
     QTabWidget *pcOptions = nullptr;
     QCheckBox *cbPersistantDirs = nullptr, *cbAlwayUseDef = nullptr, *cbUseSameDir = nullptr,
-              *cbUseDiversImageDirs = nullptr, *cbRelativePaths = nullptr, *cbOverWritePrompt = nullptr,
+              *cbUseDiversImageDirs = nullptr, *cbOverWritePrompt = nullptr,
               *cbClickLoadsSprite = nullptr;
-    QLineEdit *eSpriteDir = nullptr, *eScriptDir = nullptr, *eImageDir = nullptr, *eFileListDir = nullptr,
-              *ePixImageDir = nullptr, *eMaskImageDir = nullptr, *eShadowImageDir = nullptr, *eBGImage = nullptr;
+    QLineEdit *eSpriteDir = nullptr, *eScriptDir = nullptr, *eFileListDir = nullptr, *eBGImage = nullptr;
     QLabel *lFileListDir = nullptr, *lPixImageDir = nullptr, *lMaskImageDir = nullptr, *lShadowImageDir = nullptr,
            *lRegisterSpriteFile = nullptr, *lReset = nullptr;
     QFrame *pFileListDir = nullptr, *pPixImageDir = nullptr, *pMaskImageDir = nullptr, *pShadowImageDir = nullptr;
@@ -166,10 +153,7 @@ public:
 private:
     void BuildLayout();
     void ApplyEnablingRules();
-    QString ReadLayerRow(const QLineEdit *Edit) const;
-    void WriteLayerRow(QLineEdit *Edit, const QString &Value);
     void SelectDirectory(QLineEdit *Edit);
-    void SelectLayerDirectory(QLineEdit *Edit);
     void TileSizeChanged();
     void RecutPreview();
     void UpdatePreviewGrid();

@@ -5,7 +5,6 @@
 #include "DirectoryRow.h"
 #include "LayoutFit.h"
 #include "ExportPlan.h"
-#include "LayerDirRule.h"
 #include "Prompter.h"
 
 #include <QAction>
@@ -488,36 +487,6 @@ bool TSaveImagesDialog::DiverseImageDirs() const { return cbUseDiversImageDirs->
 void TSaveImagesDialog::SetDiverseImageDirs(bool Value) { cbUseDiversImageDirs->setChecked(Value); ApplyEnablingRules(); }
 bool TSaveImagesDialog::OverwritePrompt() const { return cbOverWritePrompt->isChecked(); }
 void TSaveImagesDialog::SetOverwritePrompt(bool Value) { cbOverWritePrompt->setChecked(Value); }
-QString TSaveImagesDialog::ImageDir() const { return eImageDir->text(); }
-void TSaveImagesDialog::SetImageDir(const QString &Value) { eImageDir->setText(Value); }
-
-// The layer rows follow the rule of TLayerDirRule against the image
-// directory's row.
-QString TSaveImagesDialog::ReadLayerDir(const QLineEdit *Edit) const
-{
-    return TLayerDirRule::Read(eImageDir->text(), Edit->text());
-}
-
-void TSaveImagesDialog::WriteLayerDir(QLineEdit *Edit, const QString &Value)
-{
-    Edit->setText(TLayerDirRule::Show(eImageDir->text(), Value, cbRelativePaths->isChecked()));
-}
-
-QString TSaveImagesDialog::PixImageDir() const { return ReadLayerDir(ePixImageDir); }
-void TSaveImagesDialog::SetPixImageDir(const QString &Value) { WriteLayerDir(ePixImageDir, Value); }
-QString TSaveImagesDialog::ShadowImageDir() const { return ReadLayerDir(eShadowImageDir); }
-void TSaveImagesDialog::SetShadowImageDir(const QString &Value) { WriteLayerDir(eShadowImageDir, Value); }
-QString TSaveImagesDialog::MaskImageDir() const { return ReadLayerDir(eMaskImageDir); }
-void TSaveImagesDialog::SetMaskImageDir(const QString &Value) { WriteLayerDir(eMaskImageDir, Value); }
-
-bool TSaveImagesDialog::RelativePaths() const { return cbRelativePaths->isChecked(); }
-void TSaveImagesDialog::SetRelativePaths(bool Value)
-{
-    cbRelativePaths->setChecked(Value);
-    for (QLineEdit *edit : {ePixImageDir, eShadowImageDir, eMaskImageDir})
-        WriteLayerDir(edit, edit->text());
-}
-
 bool TSaveImagesDialog::AutoCreateDirs() const { return cbCreateDirs->isChecked(); }
 void TSaveImagesDialog::SetAutoCreateDirs(bool Value) { cbCreateDirs->setChecked(Value); }
 bool TSaveImagesDialog::UseDefaultMask() const { return cbUseDefaultMask->isChecked(); }
@@ -643,13 +612,6 @@ void TSaveImagesDialog::aSelectImgDirExecute()
     QString dir = eImageDir->text();
     if (Prompter().SelectDirectory(lImageDir->text().remove('&'), dir))
         eImageDir->setText(dir);
-}
-
-void TSaveImagesDialog::BrowseLayerDir(QLineEdit *Edit)
-{
-    QString dir = ReadLayerDir(Edit);
-    if (Prompter().SelectDirectory(QString(), dir))
-        WriteLayerDir(Edit, dir);
 }
 
 void TSaveImagesDialog::aSelectPixImageDirExecute() { BrowseLayerDir(ePixImageDir); }

@@ -5,6 +5,7 @@
 // dialog itself writes nothing and keeps no setting of its own.
 #pragma once
 
+#include "LayerDirRows.h"
 #include "SettingsModel.h"
 
 #include <QDialog>
@@ -28,7 +29,7 @@ class QToolButton;
 class QWidget;
 class TColorComboBox;
 
-class TSaveImagesDialog : public QDialog {
+class TSaveImagesDialog : public QDialog, public TLayerDirRows {
     Q_OBJECT
 public:
     explicit TSaveImagesDialog(QWidget *parent = nullptr);
@@ -69,18 +70,7 @@ public:
     void SetDiverseImageDirs(bool Value);
     bool OverwritePrompt() const;
     void SetOverwritePrompt(bool Value);
-    QString ImageDir() const;
-    void SetImageDir(const QString &Value);
-    // Layer directories: read in full (a relative row joined to the image
-    // directory); written in the form "Relative Paths" asks for.
-    QString PixImageDir() const;
-    void SetPixImageDir(const QString &Value);
-    QString ShadowImageDir() const;
-    void SetShadowImageDir(const QString &Value);
-    QString MaskImageDir() const;
-    void SetMaskImageDir(const QString &Value);
-    bool RelativePaths() const;
-    void SetRelativePaths(bool Value);
+    // The image and layer directories and RelativePaths: TLayerDirRows.
     bool AutoCreateDirs() const;
     void SetAutoCreateDirs(bool Value);
     bool UseDefaultMask() const;
@@ -146,12 +136,10 @@ public:
     QButtonGroup *ExportModeGroup;
     QLabel *lSingleFile, *lTwoFiles, *lThreeFiles;
     QLabel *lImageDir;
-    QLineEdit *eImageDir;
     QToolButton *sbImageDir;
-    QCheckBox *cbUseDiversImageDirs, *cbRelativePaths, *cbOverWritePrompt;
+    QCheckBox *cbUseDiversImageDirs, *cbOverWritePrompt;
     QLabel *lPixImageDir, *lShadowImageDir, *lMaskImageDir;
     QFrame *pPixImageDir, *pShadowImageDir, *pMaskImageDir;
-    QLineEdit *ePixImageDir, *eShadowImageDir, *eMaskImageDir;
     QToolButton *sbSelectPixImageDir, *sbShadowImageDir, *sbMaskImageDir;
     QCheckBox *cbUseDefaultMask;
     QLabel *lImageFormat;
@@ -177,9 +165,6 @@ protected:
 private:
     void ApplyEnablingRules();
     void UpdateExample();
-    QString ReadLayerDir(const QLineEdit *Edit) const;
-    void WriteLayerDir(QLineEdit *Edit, const QString &Value);
-    void BrowseLayerDir(QLineEdit *Edit);
 
     std::uint8_t FExportMode = 0;
     QString FSpriteFileName;
