@@ -14,10 +14,12 @@ TFileListBox::TFileListBox(QWidget *parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     FDirectory = QDir::currentPath();
     Fill(FDirectory, QString());
-    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
-        if (OnChange)
-            Guarded(OnChange);
-    });
+    // The selection, not the current row: a click makes its row current
+    // before it selects it, and only then is the file the selected one.
+    connect(this, &QListWidget::itemSelectionChanged, this, GuardedSlot([this] {
+                if (OnChange)
+                    OnChange();
+            }));
 }
 
 void TFileListBox::Fill(const QString &Dir, const QString &Select)

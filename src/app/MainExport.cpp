@@ -43,11 +43,3 @@ void TMainForm::aFileExportImagesExecute(QObject *)
     }
 }
 
-QString TMainForm::ExpandFileNameMask(const QString &Mask, const QString &SpriteType, const QString &SpriteNumber,
-                                      const QString &AnimType, const QString &ElementType, const QString &Heading)
-{
-    return QString::fromStdString(::ExpandFileNameMask(Mask.toStdString(), SpriteType.toStdString(),
-                                                       SpriteNumber.toStdString(), AnimType.toStdString(),
-                                                       ElementType.toStdString(), Heading.toStdString()));
-}
-

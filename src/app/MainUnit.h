@@ -19,12 +19,12 @@
 //  - Handlers keep the names of the window's events and commands and take
 //    the sender as QObject *Sender (the QAction of a command).
 //  - Every command is wired by the shell: its triggered signal runs its
-//    handler inside Guarded() (AppErrors.h), so a failure that the handler
+//    handler inside Guarded() (Guarded.h), so a failure that the handler
 //    does not catch ends in an error box captioned "Error" and goes no
 //    further. Wire the events of your own controls in your concern's
 //    Wire...Events() (called once by the constructor, after the layout is
-//    built) with ConnectGuarded() or InstallEventHook(), never with a bare
-//    connect() whose slot may throw.
+//    built) with connect() and GuardedSlot(), or with InstallEventHook(),
+//    never with a bare connect() whose slot may throw.
 //  - Message boxes and file dialogs only through Prompter() (Prompter.h).
 //  - Colours are the platform's 32-bit colour values (red in the low byte),
 //    quint32; a system colour has the top bit set ($8000000F button face).
@@ -81,6 +81,7 @@ class TSaveImagesDialog;
 class TFooterEditDialog;
 class TEditFrameForm;
 class TSpriteView;
+class TStepGridLogic;
 
 class TMainForm;
 
@@ -115,18 +116,6 @@ public:
 
     // An event handler: a member taking the sender.
     using TNotifyEvent = void (TMainForm::*)(QObject *Sender);
-
-    // Runs Handler(Sender) inside the error-box wrapper whenever Signal of
-    // Source fires (its arguments are dropped).
-    template <class Src, class Sig> void ConnectGuarded(Src *Source, Sig Signal, TNotifyEvent Handler)
-    {
-        connect(Source, Signal, this, [this, Source, Handler] { RunGuarded(Handler, Source); });
-    }
-    // Runs Hook for every event of Target before Target sees it, inside the
-    // error-box wrapper; Hook answers true to swallow the event.
-    void InstallEventHook(QObject *Target, std::function<bool(QObject *, QEvent *)> Hook);
-    // Runs Handler(Sender) inside the error-box wrapper.
-    void RunGuarded(TNotifyEvent Handler, QObject *Sender);
 
     // ---- Components of the window layout (shell: MainUnit.cpp) ----
     // Menus. Items of commands are the commands' QActions themselves.
@@ -237,10 +226,7 @@ public:
     TSpriteView *iSprite = nullptr;         // the view control; it holds the view's drawing surface
 
     // Non-visual parts.
-    QTimer *PlayTimer = nullptr;            // 100 ms, off at start
-    // The tick handler PlayTimer runs: PlayTimerTimer at start; the layer
-    // toggles switch it to PlayTimerAltExecute and back.
-    TNotifyEvent PlayTimerOnTimer = nullptr;
+    QTimer *PlayTimer = nullptr;            // 100 ms, off at start; each tick runs PlayTimerTimer
     TFileDialogRequest OpenDialog;          // hide read-only, path and file must exist
     TFileDialogRequest SaveDialog;          // OverwritePrompt set by SetOverwritePrompt
     bool SaveDialogNoChangeDir = false;     // set by SetNoChangeDir (Qt dialogs never change the cwd)
@@ -265,12 +251,10 @@ public:
     TCTPAnimBlock *FCurAnim = nullptr;            // not owned: a block of FSpriteFile
     bool FShowFileList = true;
     QString FFileName;
-    int FAnimEditRow = 0;
-    int FAnimEditCol = 0;
-    bool FAnimCellChecked = false;
-    int FHeadEditRow = 0;
-    int FHeadEditCol = 0;
-    bool FHeadCellChecked = false;
+    // The current cells of the two grids and whether their typed values
+    // were stored are the grids' own: TStepGridLogic holds FAnimEditRow,
+    // FAnimEditCol and FAnimCellChecked, THeadingGridLogic FHeadEditRow,
+    // FHeadEditCol and FHeadCellChecked (StepEditLogic.h).
 
     // ---- Shell operations (MainUnit.cpp) ----
     void FormCreate(const QStringList &Args);
@@ -367,6 +351,8 @@ public:
     void aPlayPlayExecute(QObject *Sender);
     void aPlayPauseExecute(QObject *Sender);
     void aPlayStopExecute(QObject *Sender);
+    // The two tick handlers draw alike (PlaybackTick): the timer runs
+    // PlayTimerTimer whatever layers are chosen.
     void PlayTimerTimer(QObject *Sender);
     void PlayTimerAltExecute(QObject *Sender);
     void WirePlaybackEvents();
@@ -404,6 +390,9 @@ public:
     void WireAnimPanelEvents();
 
     // ---- Step editing (MainSteps.cpp) ----
+    // The step grid's logic, which owns its current cell (FAnimEditRow,
+    // FAnimEditCol, FAnimCellChecked).
+    const TStepGridLogic &StepGridLogic() const { return *FStepLogic; }
     bool ValidateAnimSequenceCell(int ACol, int ARow);
     void sgAnimSequenceGetEditText(QObject *Sender, int ACol, int ARow, QString &Value);
     void sgAnimSequenceKeyPress(QObject *Sender, QChar &Key);
@@ -425,8 +414,6 @@ public:
 
     // ---- Export (MainExport.cpp) ----
     void aFileExportImagesExecute(QObject *Sender);
-    QString ExpandFileNameMask(const QString &Mask, const QString &SpriteType, const QString &SpriteNumber,
-                               const QString &AnimType, const QString &ElementType, const QString &Heading);
     void WireExportEvents();
 
     // ---- Options (MainOptions.cpp) ----
@@ -548,7 +535,7 @@ private:
 
     // ---- Step editing internals (MainSteps.cpp) ----
     class TTableGridCells *FStepGridCells = nullptr;  // owned by sgAnimSequence
-    std::unique_ptr<class TStepGridLogic> FStepLogic;
+    std::unique_ptr<TStepGridLogic> FStepLogic;
     // The step grid's logic, working on the block on show.
     TStepGridLogic &StepLogic();
     // Stores the values typed into either grid and not yet stored, as

@@ -8,6 +8,7 @@
 
 #include "CTPSpriteUnit.h"
 #include "ExtSpinEdit.h"
+#include "Guarded.h"
 #include "SpriteView.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ quint32 PlatformColorOf(const QColor &Color)
 void TMainForm::WireViewEvents()
 {
     InstallPaletteColorResolver();
-    ConnectGuarded(seBGImgNum, &TExtSpinEdit::Changed, &TMainForm::seBGImgNumChange);
+    connect(seBGImgNum, &TExtSpinEdit::Changed, this, GuardedSlot([this] { seBGImgNumChange(seBGImgNum); }));
     FBgColorMark = BgColorGroup ? BgColorGroup->checkedAction() : nullptr;
     FShColorMark = ShColorGroup ? ShColorGroup->checkedAction() : nullptr;
 }
@@ -228,15 +229,11 @@ void TMainForm::aViewZoomOutExecute(QObject *)
 }
 
 // ---------------------------------------------------------------------------
-// Layer toggles (Qt has already reversed the command's check state)
+// Layer toggles (Qt has already reversed the command's check state). The
+// ticks read the toggles themselves, so a toggle only redraws the still view.
 
 static void ToggleRendered(TMainForm &Form)
 {
-    const bool i = Form.aRenderImage->isChecked();
-    const bool m = Form.aRenderTranspMask->isChecked();
-    const bool s = Form.aRenderShadow->isChecked();
-    const bool some = (i || m || s) && !(i && m && s);
-    Form.PlayTimerOnTimer = some ? &TMainForm::PlayTimerAltExecute : &TMainForm::PlayTimerTimer;
     if (!Form.PlayTimer->isActive() && Form.FCurAnim && Form.FCurAnim->NumFrames() > 0)
         Form.ShowFrame(Form.FCurAnim->CurFrame());
 }

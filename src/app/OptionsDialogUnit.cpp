@@ -290,7 +290,8 @@ void TOptionsForm::BuildLayout()
         auto *button = new QPushButton(action->text(), tsAdvanced);
         button->setObjectName(QString::fromLatin1(name));
         QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+        QObject::connect(action, &QAction::changed, button,
+                         GuardedSlot([button, action] { button->setEnabled(action->isEnabled()); }));
         return button;
     };
     btnRegisterSPR = actionButton(aRegister, "btnRegisterSPR");
@@ -333,7 +334,7 @@ void TOptionsForm::BuildLayout()
     connect(cbRelativePaths, &QCheckBox::clicked, this,
             GuardedSlot(static_cast<TLayerDirRows *>(this), &TLayerDirRows::SetRelativePaths));
     auto chooser = [this](QAction *action, void (TOptionsForm::*select)(QLineEdit *), QLineEdit *edit) {
-        connect(action, &QAction::triggered, this, [this, select, edit] { Guarded([&] { (this->*select)(edit); }); });
+        connect(action, &QAction::triggered, this, GuardedSlot([this, select, edit] { (this->*select)(edit); }));
     };
     chooser(aSelectSpriteDir, &TOptionsForm::SelectDirectory, eSpriteDir);
     chooser(aSelectSrcDir, &TOptionsForm::SelectDirectory, eScriptDir);
@@ -461,13 +462,9 @@ void TOptionsForm::SetBGImageFileName(const QString &Name)
         FPicture = QImage();
         return;
     }
-    try {
-        FPicture = TBackgroundStrip::LoadBitmap(path);
-    } catch (const Exception &e) {
-        FPicture = QImage();
-        ShowMessageBox(Std(e.Message()), TMsgDlgType::mtError);
+    // A picture that cannot be read is reported, and ends this step only.
+    if (!Guarded([&] { FPicture = TBackgroundStrip::LoadBitmap(path); }, [&] { FPicture = QImage(); }))
         return;
-    }
     RecutPreview();
 }
 
@@ -501,14 +498,16 @@ void TOptionsForm::TileSizeChanged()
 void TOptionsForm::RecutPreview()
 {
     FStrip.SetTileSize(seBGWidth->Value(), seBGHeight->Value());
+    // The grid shows what could be cut before a failure is reported.
+    std::exception_ptr failure;
     try {
         FStrip.Cut(FPicture);
-    } catch (const Exception &e) {
-        UpdatePreviewGrid();
-        ShowMessageBox(Std(e.Message()), TMsgDlgType::mtError);
-        return;
+    } catch (...) {
+        failure = std::current_exception();
     }
     UpdatePreviewGrid();
+    if (failure)
+        HandleFailure(failure);
 }
 
 QImage TOptionsForm::PreviewTile(int Index) const
@@ -586,12 +585,8 @@ void TOptionsForm::aResetExecute()
     if (!FResetHandler)
         return;
     TSettings window;
-    try {
-        window = FResetHandler();
-    } catch (const Exception &e) {
-        ShowMessageBox(Std(e.Message()), TMsgDlgType::mtError);
+    if (!Guarded([&] { window = FResetHandler(); }))
         return;
-    }
     LoadDefaults(window);
 }
 

@@ -41,7 +41,7 @@ public:
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             auto *self = const_cast<TLetterDelegate *>(this);
-            connect(edit, &QLineEdit::textEdited, self, [self, edit] { emit self->commitData(edit); });
+            connect(edit, &QLineEdit::textEdited, self, GuardedSlot([self, edit] { emit self->commitData(edit); }));
         }
         return editor;
     }
@@ -347,10 +347,10 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     connect(OKBtn, &QPushButton::clicked, this, GuardedSlot(this, &TSaveImagesDialog::OKBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     auto mode = [this](QRadioButton *radio, void (TSaveImagesDialog::*select)()) {
-        connect(radio, &QRadioButton::toggled, this, [this, select](bool on) {
-            if (on)
-                Guarded([&] { (this->*select)(); });
-        });
+        connect(radio, &QRadioButton::toggled, this, GuardedSlot([this, select](bool on) {
+                    if (on)
+                        (this->*select)();
+                }));
     };
     mode(rbSingleFile, &TSaveImagesDialog::aSetSingleFileExecute);
     mode(rbTwoFiles, &TSaveImagesDialog::aSetTwoFilesExecute);

@@ -4,6 +4,7 @@
 // to save, failures reported, and the save of the displayed view.
 #include "ViewTestWindow.h"
 
+#include "AppTestMain.h"
 #include "ImageReaders.h"
 
 #include <QAction>
@@ -359,5 +360,5 @@ void TestFrameSaves::displaySave()
     QVERIFY(w.Prompter.Messages.isEmpty());
 }
 
-QTEST_MAIN(TestFrameSaves)
+KAVRIN_APP_TEST_MAIN(TestFrameSaves)
 #include "tst_framesaves.moc"

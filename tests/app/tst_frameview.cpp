@@ -5,6 +5,7 @@
 #include "ViewTestWindow.h"
 
 #include "AppErrors.h"
+#include "AppTestMain.h"
 #include "ExtSpinEdit.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ private slots:
     void colourItems();
     void customColours();
     void swatchesHaveAlpha();
-    void togglesChooseTheTick();
+    void togglesRedrawUnlessPlaying();
 };
 
 // Pixels 0..4 of the mixed row: colour $0000F8, feathered white at alpha
@@ -270,7 +271,7 @@ void TestFrameView::hugeFrameSizeReportedOnce()
     w->miColorBgWhite->trigger();
     w->aRenderShadow->trigger();
     w->aPlayPlay->trigger();
-    w->RunGuarded(w->PlayTimerOnTimer, w->PlayTimer);
+    w.Tick();
     w->aPlayStop->trigger();
     QCOMPARE(w.Prompter.Messages.size(), 1);
 }
@@ -528,24 +529,22 @@ void TestFrameView::swatchesHaveAlpha()
     }
 }
 
-void TestFrameView::togglesChooseTheTick()
+void TestFrameView::togglesRedrawUnlessPlaying()
 {
+    // The ticks read the toggles themselves (tst_playback); a toggle redraws
+    // the still view only.
     TViewWindow w;
     w.Open(MixedSprite());
-    QCOMPARE(w->PlayTimerOnTimer, &TMainForm::PlayTimerTimer);
     w->aRenderShadow->trigger();
-    QCOMPARE(w->PlayTimerOnTimer, &TMainForm::PlayTimerAltExecute);
     QCOMPARE(w.Row()[0], TColor(w->FSettings.Colors.FBGColor & 0xFFFFFF));  // redrawn: the shadow alone
     w->aRenderImage->trigger();
     w->aRenderTranspMask->trigger();
-    QCOMPARE(w->PlayTimerOnTimer, &TMainForm::PlayTimerTimer);
 
     // While playing a toggle does not redraw.
     w->aPlayPlay->trigger();
     w->FSettings.Colors.FBGColor = 0x00FF00;
     w->aRenderImage->trigger();
     QVERIFY(w.Row().back() != 0x00FF00u);
-    QCOMPARE(w->PlayTimerOnTimer, &TMainForm::PlayTimerAltExecute);
     // Nor does Invert; a colour item does (mask and shadow now, on black,
     // the shadow inverting it).
     const Pixels shown = w.Row();
@@ -556,5 +555,5 @@ void TestFrameView::togglesChooseTheTick()
     QCOMPARE(w.Row(), (Pixels{0xFFFFFF, 0x808080, 0xFFFFFF, 0xFFFFFF, 0}));
 }
 
-QTEST_MAIN(TestFrameView)
+KAVRIN_APP_TEST_MAIN(TestFrameView)
 #include "tst_frameview.moc"

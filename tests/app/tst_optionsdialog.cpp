@@ -4,6 +4,7 @@
 // in-memory registry). Also the picture chooser's preview pane.
 #include "OptionsDialogUnit.h"
 
+#include "AppTestMain.h"
 #include "ColorComboBox.h"
 #include "ExtSpinEdit.h"
 #include "MainUnit.h"
@@ -882,5 +883,5 @@ void TestOptionsDialog::failedApplyStepIsReportedAndTheRestRuns()
     QCOMPARE(w.FSettings.Preferences.FBGImageFileName, QStringLiteral("/media/absent/strip.bmp"));
 }
 
-QTEST_MAIN(TestOptionsDialog)
+KAVRIN_APP_TEST_MAIN(TestOptionsDialog)
 #include "tst_optionsdialog.moc"

@@ -4,6 +4,8 @@
 // handlers are called directly instead of waiting for the timer.
 #include "ViewTestWindow.h"
 
+#include "AppTestMain.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QStyle>
@@ -30,7 +32,7 @@ int ShownImage(const TViewWindow &w)
 
 void Tick(TViewWindow &w)
 {
-    w->RunGuarded(w->PlayTimerOnTimer, w->PlayTimer);
+    w.Tick();
 }
 
 } // namespace
@@ -262,7 +264,6 @@ void TestPlayback::failingTickStops()
     w.Open(ColourSprite(2, frames));
     for (bool layers : {false, true}) {
         w->aRenderImage->setChecked(layers);
-        w->PlayTimerOnTimer = layers ? &TMainForm::PlayTimerAltExecute : &TMainForm::PlayTimerTimer;
         w->FCurAnim->SetCurAnimFrame(0);
         w->aPlayPlay->trigger();
         for (int i = 0; i < ticksBeforeStop; ++i) {
@@ -344,5 +345,5 @@ void TestPlayback::layersChangedWhilePlaying()
     QVERIFY(w->PlayTimer->isActive());
 }
 
-QTEST_MAIN(TestPlayback)
+KAVRIN_APP_TEST_MAIN(TestPlayback)
 #include "tst_playback.moc"

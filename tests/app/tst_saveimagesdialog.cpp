@@ -4,6 +4,7 @@
 #include "SaveImagesDialogUnit.h"
 
 #include "AppPaths.h"
+#include "AppTestMain.h"
 #include "ColorComboBox.h"
 #include "CTPSpriteUnit.h"
 #include "MainUnit.h"
@@ -579,5 +580,5 @@ void TestSaveImagesDialog::commandNamesAfterTheSpriteOnShow()
     QVERIFY(!w.Exists("GX777MP1.0.tga"));
 }
 
-QTEST_MAIN(TestSaveImagesDialog)
+KAVRIN_APP_TEST_MAIN(TestSaveImagesDialog)
 #include "tst_saveimagesdialog.moc"

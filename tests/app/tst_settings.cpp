@@ -2,6 +2,7 @@
 // delete-at-default rules, garbage values, the window placement, the
 // directories' own rules, failures, and where the file lives.
 #include "AppPaths.h"
+#include "AppTestMain.h"
 #include "ExtIniFileUnit.h"
 #include "AppErrors.h"
 #include "FileListBox.h"
@@ -624,5 +625,5 @@ void TestSettings::extremeNumbersAreHarmless()
     QVERIFY(zoom >= 1 && zoom <= 8);
 }
 
-QTEST_MAIN(TestSettings)
+KAVRIN_APP_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"
