@@ -333,16 +333,21 @@ void TOptionsForm::BuildLayout()
         connect(box, &QCheckBox::toggled, this, GuardedSlot(this, &TOptionsForm::ApplyEnablingRules));
     connect(cbRelativePaths, &QCheckBox::clicked, this,
             GuardedSlot(static_cast<TLayerDirRows *>(this), &TLayerDirRows::SetRelativePaths));
-    auto chooser = [this](QAction *action, void (TOptionsForm::*select)(QLineEdit *), QLineEdit *edit) {
-        connect(action, &QAction::triggered, this, GuardedSlot([this, select, edit] { (this->*select)(edit); }));
+    auto chooser = [this](QAction *action, QLineEdit *edit, bool layer) {
+        connect(action, &QAction::triggered, this, GuardedSlot([this, edit, layer] {
+                    if (layer)
+                        BrowseLayerDir(edit);
+                    else
+                        SelectDirectory(edit);
+                }));
     };
-    chooser(aSelectSpriteDir, &TOptionsForm::SelectDirectory, eSpriteDir);
-    chooser(aSelectSrcDir, &TOptionsForm::SelectDirectory, eScriptDir);
-    chooser(aSelectImgDir, &TOptionsForm::SelectDirectory, eImageDir);
-    chooser(aSelectFileListDir, &TOptionsForm::SelectDirectory, eFileListDir);
-    chooser(aSelectPixImageDir, &TOptionsForm::BrowseLayerDir, ePixImageDir);
-    chooser(aSelectMaskImageDir, &TOptionsForm::BrowseLayerDir, eMaskImageDir);
-    chooser(aSelectShadowImageDir, &TOptionsForm::BrowseLayerDir, eShadowImageDir);
+    chooser(aSelectSpriteDir, eSpriteDir, false);
+    chooser(aSelectSrcDir, eScriptDir, false);
+    chooser(aSelectImgDir, eImageDir, false);
+    chooser(aSelectFileListDir, eFileListDir, false);
+    chooser(aSelectPixImageDir, ePixImageDir, true);
+    chooser(aSelectMaskImageDir, eMaskImageDir, true);
+    chooser(aSelectShadowImageDir, eShadowImageDir, true);
     connect(aSelectBGImage, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aSelectBGImageExecute));
     connect(aRegister, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aRegisterExecute));
     connect(aUnRegister, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aUnRegisterExecute));
