@@ -651,9 +651,9 @@ void TestOptionsDialog::resetFillsTheDefaults()
     f.SetExportMode(3);
 
     int calls = 0;
-    TOptionsResetValues values;
-    values.OverwritePrompt = false; // the window's value, which the reset does not read again
-    values.BGImageFileName = "terrain strip.bmp";
+    TSettings values;
+    values.Directories.FOverwritePrompt = false; // the window's value, which the reset does not read again
+    values.Preferences.FBGImageFileName = "terrain strip.bmp";
     f.SetResetHandler([&] {
         ++calls;
         return values;
@@ -691,7 +691,7 @@ void TestOptionsDialog::resetFillsTheDefaults()
 void TestOptionsDialog::failedResetChangesNothing()
 {
     FForm->SetSpriteDir("/sprites");
-    FForm->SetResetHandler([]() -> TOptionsResetValues { throw Exception("Unable to write to /ro/kavrin.ini"); });
+    FForm->SetResetHandler([]() -> TSettings { throw Exception("Unable to write to /ro/kavrin.ini"); });
     FForm->aReset->trigger();
     QCOMPARE(MessageTexts(*FPrompter), QStringList{"Unable to write to /ro/kavrin.ini"});
     QCOMPARE(FPrompter->Messages[0].Type, TMsgDlgType::mtError);
@@ -911,17 +911,17 @@ void TestOptionsDialog::optionsCommandFillsTheDialogAndTakesOk()
 {
     auto window = MakeWindow();
     TMainForm &w = *window;
-    w.FSpriteDir = "/s";
-    w.FImageDir = "/img";
-    w.FDiverseImageDirs = true;
-    w.FPixImageDir = "/img/pix";
-    w.FMaskImageDir = "/masks";
-    w.FShadowImageDir = "/img/shadow";
-    w.FRelativePaths = true;
-    w.FCustomBGColor = 0x123456;
-    w.FBGColor = 0x123456;
-    w.FShadowMode = 1;
-    w.FExportMode = 2;
+    w.FSettings.Directories.FSpriteDir = "/s";
+    w.FSettings.Directories.FImageDir = "/img";
+    w.FSettings.Directories.FDiverseImageDirs = true;
+    w.FSettings.Directories.FPixImageDir = "/img/pix";
+    w.FSettings.Directories.FMaskImageDir = "/masks";
+    w.FSettings.Directories.FShadowImageDir = "/img/shadow";
+    w.FSettings.Preferences.FRelativePaths = true;
+    w.FSettings.Colors.FCustomBGColor = 0x123456;
+    w.FSettings.Colors.FBGColor = 0x123456;
+    w.FSettings.Preferences.FShadowMode = 1;
+    w.FSettings.Preferences.FExportMode = 2;
 
     RunOptions(w, [&] {
         QCOMPARE(FForm->SpriteDir(), QStringLiteral("/s"));
@@ -937,28 +937,28 @@ void TestOptionsDialog::optionsCommandFillsTheDialogAndTakesOk()
         FForm->SetRelativePaths(false);
     }, FForm->btnOK);
 
-    QCOMPARE(w.FSpriteDir, QStringLiteral("/new"));
-    QCOMPARE(w.FPixImageDir, QStringLiteral("/img/pix"));
-    QCOMPARE(w.FShadowImageDir, QStringLiteral("/img/shadow"));
-    QCOMPARE(w.FBGColor, 0x123456u);
-    QCOMPARE(w.FCustomBGColor, 0x123456u);
-    QCOMPARE(w.FSHColor, 0x0000FFu);
-    QCOMPARE(w.FExportMode, quint8(3));
-    QVERIFY(!w.FRelativePaths);
+    QCOMPARE(w.FSettings.Directories.FSpriteDir, QStringLiteral("/new"));
+    QCOMPARE(w.FSettings.Directories.FPixImageDir, QStringLiteral("/img/pix"));
+    QCOMPARE(w.FSettings.Directories.FShadowImageDir, QStringLiteral("/img/shadow"));
+    QCOMPARE(w.FSettings.Colors.FBGColor, 0x123456u);
+    QCOMPARE(w.FSettings.Colors.FCustomBGColor, 0x123456u);
+    QCOMPARE(w.FSettings.Colors.FSHColor, 0x0000FFu);
+    QCOMPARE(w.FSettings.Preferences.FExportMode, quint8(3));
+    QVERIFY(!w.FSettings.Preferences.FRelativePaths);
 }
 
 void TestOptionsDialog::optionsCommandCancelChangesNothing()
 {
     auto window = MakeWindow();
     TMainForm &w = *window;
-    w.FSpriteDir = "/s";
-    w.FBGColor = 0x00FF00;
+    w.FSettings.Directories.FSpriteDir = "/s";
+    w.FSettings.Colors.FBGColor = 0x00FF00;
     RunOptions(w, [&] {
         FForm->SetSpriteDir("/changed");
         FForm->SetBGColor(0xFFFFFF);
     }, FForm->btnCancel);
-    QCOMPARE(w.FSpriteDir, QStringLiteral("/s"));
-    QCOMPARE(w.FBGColor, 0x00FF00u);
+    QCOMPARE(w.FSettings.Directories.FSpriteDir, QStringLiteral("/s"));
+    QCOMPARE(w.FSettings.Colors.FBGColor, 0x00FF00u);
 }
 
 void TestOptionsDialog::resetErasesTheFiveSections()
@@ -966,7 +966,7 @@ void TestOptionsDialog::resetErasesTheFiveSections()
     auto window = MakeWindow("[MainWindow]\nLeft=10\n[Preferences]\nShadowMode=2\n[Other]\nKeep=1\n"
                              "[colors]\nBGColor=255\n[FileNameMask]\nMask=x\n[Directories]\nSpriteDir=/s\n");
     TMainForm &w = *window;
-    w.FSpriteDir = "/s";
+    w.FSettings.Directories.FSpriteDir = "/s";
     RunOptions(w, [&] {
         FForm->btnReset->click();
         QCOMPARE(FForm->SpriteDir(), FDir->path());
@@ -978,7 +978,7 @@ void TestOptionsDialog::resetErasesTheFiveSections()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[Other]\nKeep=1\n"));
     // The directories reach the window only through OK.
-    QCOMPARE(w.FSpriteDir, QStringLiteral("/s"));
+    QCOMPARE(w.FSettings.Directories.FSpriteDir, QStringLiteral("/s"));
     QVERIFY(FPrompter->Messages.isEmpty());
 }
 
@@ -986,14 +986,14 @@ void TestOptionsDialog::failedApplyStepIsReportedAndTheRestRuns()
 {
     auto window = MakeWindow();
     TMainForm &w = *window;
-    w.FUseSameDir = false;
-    w.FFileListDir = FDir->filePath("no such folder");
+    w.FSettings.Directories.FUseSameDir = false;
+    w.FSettings.Directories.FFileListDir = FDir->filePath("no such folder");
     RunOptions(w, [&] { FForm->SetBGImageFileName("/media/absent/strip.bmp"); }, FForm->btnOK);
     QCOMPARE(FPrompter->Messages.size(), 1);
     QCOMPARE(FPrompter->Messages[0].Type, TMsgDlgType::mtError);
     QVERIFY(FPrompter->Messages[0].Text.contains("no such folder"));
     // The picture named in the dialog is kept although it is not there.
-    QCOMPARE(w.FBGImageFileName, QStringLiteral("/media/absent/strip.bmp"));
+    QCOMPARE(w.FSettings.Preferences.FBGImageFileName, QStringLiteral("/media/absent/strip.bmp"));
 }
 
 KAVRIN_APP_TEST_MAIN(TestOptionsDialog)
