@@ -1,26 +1,6 @@
 #include "AppErrors.h"
 
-#include "ControlErrors.h"
 #include "Prompter.h"
-#include "SysUtils.h"
-
-#include <new>
-
-QString ExceptionMessage(std::exception_ptr failure)
-{
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const Exception &e) {
-        return QString::fromStdString(e.Message());
-    } catch (const std::bad_alloc &) {
-        return QStringLiteral("Out of memory");
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown error");
-}
 
 void ShowErrorBox(const QString &Message)
 {
@@ -37,19 +17,14 @@ void ShowFailure(std::exception_ptr Failure) noexcept
     }
 }
 
-void ShowCurrentException() noexcept
-{
-    ShowFailure(std::current_exception());
-}
-
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    SetControlErrorHandler(&ShowFailure);
+    SetErrorHandler(&ShowFailure);
 }
 
 TApplication::~TApplication()
 {
-    SetControlErrorHandler(nullptr);
+    SetErrorHandler(nullptr);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
@@ -58,7 +33,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (...) {
         qWarning("A failure escaped an event handler of %s", receiver ? receiver->metaObject()->className() : "?");
-        ShowCurrentException();
+        HandleFailure(std::current_exception());
         return true;
     }
 }

@@ -127,19 +127,19 @@ TEditFrameForm::TEditFrameForm(QWidget *parent) : QDialog(parent)
     // Only the user's choice of a colour draws again.
     connect(cbBGColor, &TColorComboBox::Changed, this, GuardedSlot(this, &TEditFrameForm::RenderFrame));
     connect(cbShColor, &TColorComboBox::Changed, this, GuardedSlot(this, &TEditFrameForm::RenderFrame));
-    connect(cbZoom, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            Guarded([&] { SetZoom(quint16(index + 1)); });
-    });
+    connect(cbZoom, &QComboBox::activated, this, GuardedSlot([this](int index) {
+                if (index >= 0)
+                    SetZoom(quint16(index + 1));
+            }));
     connect(cbZoom, &QComboBox::editTextChanged, this, GuardedSlot(this, &TEditFrameForm::cbZoomEditTextChanged));
-    connect(cbZoom->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        // Text that names no zoom is put back to the zoom in use.
-        if (FZoom >= 1 && FZoom <= ZoomCount) {
-            const QSignalBlocker blocker(cbZoom);
-            cbZoom->setCurrentIndex(FZoom - 1);
-            cbZoom->setEditText(cbZoom->itemText(FZoom - 1));
-        }
-    });
+    connect(cbZoom->lineEdit(), &QLineEdit::editingFinished, this, GuardedSlot([this] {
+                // Text that names no zoom is put back to the zoom in use.
+                if (FZoom >= 1 && FZoom <= ZoomCount) {
+                    const QSignalBlocker blocker(cbZoom);
+                    cbZoom->setCurrentIndex(FZoom - 1);
+                    cbZoom->setEditText(cbZoom->itemText(FZoom - 1));
+                }
+            }));
 
     // FormCreate
     InitCaptions();
@@ -222,6 +222,8 @@ void TEditFrameForm::SetFrame(const TCTPGraphic &F)
     try {
         FPicture.SetSize(width, height);
     } catch (const Exception &) {
+        // Silent: such an image is shown as one without image is, as an
+        // empty picture; the dialog only previews the frame.
         FPicture.SetSize(0, 0);
     }
     SizeView();
@@ -280,6 +282,8 @@ void TEditFrameForm::RenderFrame()
                 frame.DrawShadow(0, 0, canvas, shadow, 0);
         }
     } catch (const std::exception &) {
+        // Silent, as every drawing of the preview: the case ends at the
+        // layer that failed and the picture shows what was drawn.
     }
     iSprite->SetPicture(canvas.Image());
 }

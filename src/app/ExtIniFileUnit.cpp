@@ -62,6 +62,8 @@ TIniFile::TIniFile(const QString &FileName) : FFileName(FileName)
     try {
         data = ReadWholeFile(QFile::encodeName(FileName).toStdString());
     } catch (...) {
+        // Silent: a settings file that cannot be read gives every setting
+        // its default; writing it reports its own failure.
         return;
     }
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
@@ -241,7 +243,8 @@ void TIniFile::DeleteKey(const QString &Section, const QString &Ident) noexcept
         FLines.removeAt(at);
         Flush(true);
     } catch (...) {
-        // Deleting a key never reports a failure.
+        // Deleting a key never reports a failure: the ini-file class the
+        // settings are written with does not (writing a value does).
     }
 }
 
@@ -305,7 +308,8 @@ void TIniFile::EndUpdate()
         try {
             WriteFile();
         } catch (...) {
-            // Deleting keys never reports a failure.
+            // Only keys were deleted, which never reports a failure (see
+            // DeleteKey).
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include "Guarded.h"
 #include "Prompter.h"
 
 #include <QApplication>
@@ -116,9 +117,11 @@ QPushButton *TDirectoryChooser::SelectButton() const
 bool TDirectoryChooser::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Event->type() == QEvent::EnabledChange && Watched == SelectButton()) {
-        auto *button = static_cast<QPushButton *>(Watched);
-        if (!button->isEnabled() && isEnabled())
-            button->setEnabled(true);
+        Guarded([&] {
+            auto *button = static_cast<QPushButton *>(Watched);
+            if (!button->isEnabled() && isEnabled())
+                button->setEnabled(true);
+        });
     }
     return QFileDialog::eventFilter(Watched, Event);
 }
@@ -140,6 +143,13 @@ void TDirectoryChooser::Choose(const QString &Path)
 }
 
 void TDirectoryChooser::accept()
+{
+    // Qt calls this (Enter, the Select button): a failure ends in the error
+    // box here and the dialog stays open.
+    Guarded([this] { AcceptTyped(); });
+}
+
+void TDirectoryChooser::AcceptTyped()
 {
     const QLineEdit *edit = NameEdit();
     const QString typed = edit != nullptr ? edit->text() : QString();

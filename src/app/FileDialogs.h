@@ -59,6 +59,8 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // What accept() does: chooses the folder typed, picked or shown.
+    void AcceptTyped();
     QString TypedPath(const QString &Typed) const;
     void Choose(const QString &Path);
 

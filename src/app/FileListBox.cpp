@@ -14,14 +14,12 @@ TFileListBox::TFileListBox(QWidget *parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     FDirectory = QDir::currentPath();
     Fill(FDirectory, QString());
-    // A change of the selection, not of the current row: a mouse click
-    // makes the clicked row current before it selects it, so at the current
-    // row's signal the clicked file is not selected yet and FileName() would
-    // still be empty.
-    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        if (OnChange)
-            Guarded(OnChange);
-    });
+    // The selection, not the current row: a click makes its row current
+    // before it selects it, and only then is the file the selected one.
+    connect(this, &QListWidget::itemSelectionChanged, this, GuardedSlot([this] {
+                if (OnChange)
+                    OnChange();
+            }));
 }
 
 void TFileListBox::Fill(const QString &Dir, const QString &Select)

@@ -1,5 +1,6 @@
 #include "FooterEditUnit.h"
 
+#include "Guarded.h"
 #include "LayoutFit.h"
 #include "StringsUnit.h"
 
@@ -303,13 +304,15 @@ bool TFooterEditDialog::IsGridKeyAllowed(const QString &Text)
 
 bool TFooterEditDialog::eventFilter(QObject *Watched, QEvent *Event)
 {
+    bool drop = false;
     if (Event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(Event);
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-            !IsGridKeyAllowed(key->text()))
-            return true;
+        Guarded([&] {
+            auto *key = static_cast<QKeyEvent *>(Event);
+            drop = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                   !IsGridKeyAllowed(key->text());
+        });
     }
-    return QDialog::eventFilter(Watched, Event);
+    return drop || QDialog::eventFilter(Watched, Event);
 }
 
 void TFooterEditDialog::showEvent(QShowEvent *Event)

@@ -42,19 +42,19 @@ THeadingGridLogic &TMainForm::HeadingLogic()
 
 void TMainForm::WireAnimPanelEvents()
 {
+    // The grid helper runs these where Qt calls in, inside Guarded().
     FHeadGridCells = new TTableGridCells(sgHeadings, 0, 0);
-    FHeadLogic = std::make_unique<THeadingGridLogic>(*FHeadGridCells, FHeadEditRow, FHeadEditCol, FHeadCellChecked,
-                                                     [this](std::uint16_t Frame, std::uint16_t Heading) {
-                                                         if (!FFillingAnimPanel)
-                                                             RenderFrame(Frame, Heading);
-                                                     });
+    FHeadLogic = std::make_unique<THeadingGridLogic>(*FHeadGridCells, [this](std::uint16_t Frame, std::uint16_t Heading) {
+        if (!FFillingAnimPanel)
+            RenderFrame(Frame, Heading);
+    });
     FHeadGridCells->SetCurrent(0, 0);
     FHeadGridCells->OnEditorOpened = [this](int ACol, int ARow) {
-        Guarded([&] {
-            QString value = FHeadGridCells->Cell(ACol, ARow);
-            sgHeadingsGetEditText(sgHeadings, ACol, ARow, value);
-        });
+        QString value = FHeadGridCells->Cell(ACol, ARow);
+        sgHeadingsGetEditText(sgHeadings, ACol, ARow, value);
     };
+    // The heading grid never refuses a key it passes or a move: a failing
+    // handler is reported and the key or the move still goes ahead.
     FHeadGridCells->OnKeyPress = [this](QChar Key) {
         Guarded([&] { sgHeadingsKeyPress(sgHeadings, Key); });
         return !Key.isNull();
@@ -64,12 +64,12 @@ void TMainForm::WireAnimPanelEvents()
         Guarded([&] { sgHeadingsSelectCell(sgHeadings, ACol, ARow, canSelect); });
         return canSelect;
     };
-    FHeadGridCells->OnExit = [this] { Guarded([&] { HeadingLogic().Exit(); }); };
+    FHeadGridCells->OnExit = [this] { HeadingLogic().Exit(); };
     FHeadGridCells->CanEdit = [this](int, int) { return FHeadLogic->EditingEnabled(); };
 
     // lbAnimClick follows the user's selections only: the program selects
     // with the list's signals blocked.
-    ConnectGuarded(lbAnim, &QListWidget::currentRowChanged, &TMainForm::lbAnimClick);
+    connect(lbAnim, &QListWidget::currentRowChanged, this, GuardedSlot([this] { lbAnimClick(lbAnim); }));
     // A double click anywhere in the list acts on the selected entry.
     InstallEventHook(lbAnim->viewport(), [this](QObject *, QEvent *Event) {
         if (Event->type() == QEvent::MouseButtonDblClick)
@@ -103,7 +103,7 @@ void TMainForm::WireAnimPanelEvents()
             return false;
         });
     }
-    ConnectGuarded(cbAnimType, &QComboBox::activated, &TMainForm::cbAnimTypeChange);
+    connect(cbAnimType, &QComboBox::activated, this, GuardedSlot([this] { cbAnimTypeChange(cbAnimType); }));
 }
 
 void TMainForm::ShowAnim(TCTPAnimBlock *Block)
@@ -126,8 +126,9 @@ void TMainForm::ShowAnim(TCTPAnimBlock *Block)
         }
         FHeadLogic->SelectRow0();
     } catch (...) {
-        // Filling the panel lets no failure out; what was not written yet
-        // keeps its contents.
+        // Filling the panel lets no failure out and shows none: its callers
+        // draw the block right afterwards and report a failure there. What
+        // was not written yet keeps its contents.
     }
     FFillingAnimPanel = false;
 }

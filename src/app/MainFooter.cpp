@@ -4,6 +4,7 @@
 #include "AnimGridLogic.h"
 #include "CTPSpriteUnit.h"
 #include "FooterEditUnit.h"
+#include "Guarded.h"
 
 #include <QEvent>
 #include <QListWidget>

@@ -1,7 +1,8 @@
 // The main window: playback. PlayTimer ticks every 100 ms; each tick moves
 // the block on show to its next step (and, with "Play All Headings", to the
 // next heading when the sequence wraps) and draws that step's frame as the
-// still view would. Any failure in a tick stops playback.
+// still view would, in the layers the toggles choose at that tick. Any
+// failure in a tick stops playback.
 #include "MainUnit.h"
 
 #include "CTPSpriteUnit.h"
@@ -77,17 +78,13 @@ void TMainForm::PlaybackTick()
         DrawViewLayers(index);
         iSprite->update();
     } catch (...) {
+        // A failing tick (a block without steps, a step naming an image the
+        // block lacks) shows no message: it stops playback, which is how the
+        // user sees it.
         iSprite->update();
         aPlayStopExecute(PlayTimer);
     }
 }
 
-void TMainForm::PlayTimerTimer(QObject *)
-{
-    PlaybackTick();
-}
-
-void TMainForm::PlayTimerAltExecute(QObject *)
-{
-    PlaybackTick();
-}
+void TMainForm::PlayTimerTimer(QObject *) { PlaybackTick(); }
+void TMainForm::PlayTimerAltExecute(QObject *) { PlaybackTick(); }

@@ -25,7 +25,7 @@ void TMainForm::WireStepsEvents()
     // Row 0 holds the titles and column 0 the step numbers.
     FStepGridCells = new TTableGridCells(sgAnimSequence, 1, 1);
     FStepLogic = std::make_unique<TStepGridLogic>(
-        *FStepGridCells, FAnimEditRow, FAnimEditCol, FAnimCellChecked,
+        *FStepGridCells,
         [this](std::uint16_t Frame, std::uint16_t Heading) {
             if (!FFillingAnimPanel)
                 RenderFrame(Frame, Heading);
@@ -33,24 +33,22 @@ void TMainForm::WireStepsEvents()
         [this] { return PlayTimer != nullptr && PlayTimer->isActive(); },
         [this](int Steps) { eAnimNumFrames->setText(QString::number(Steps)); });
     FStepGridCells->SetCurrent(1, 1);
+    // The grid helper runs these where Qt calls in, inside Guarded(): a
+    // failing handler drops the key or refuses the move.
     FStepGridCells->OnEditorOpened = [this](int ACol, int ARow) {
-        Guarded([&] {
-            QString value = FStepGridCells->Cell(ACol, ARow);
-            sgAnimSequenceGetEditText(sgAnimSequence, ACol, ARow, value);
-        });
+        QString value = FStepGridCells->Cell(ACol, ARow);
+        sgAnimSequenceGetEditText(sgAnimSequence, ACol, ARow, value);
     };
     FStepGridCells->OnKeyPress = [this](QChar Key) {
-        if (!Guarded([&] { sgAnimSequenceKeyPress(sgAnimSequence, Key); }))
-            return false;
+        sgAnimSequenceKeyPress(sgAnimSequence, Key);
         return !Key.isNull();
     };
     FStepGridCells->OnSelectCell = [this](int ACol, int ARow) {
         bool canSelect = true;
-        if (!Guarded([&] { sgAnimSequenceSelectCell(sgAnimSequence, ACol, ARow, canSelect); }))
-            return false;
+        sgAnimSequenceSelectCell(sgAnimSequence, ACol, ARow, canSelect);
         return canSelect;
     };
-    FStepGridCells->OnExit = [this] { Guarded([&] { sgAnimSequenceExit(sgAnimSequence); }); };
+    FStepGridCells->OnExit = [this] { sgAnimSequenceExit(sgAnimSequence); };
 
     // A right click opens the context menu without moving the current cell:
     // the commands act on the cell last selected.

@@ -65,24 +65,6 @@ QPointer<TAboutBox> AboutBox;
 
 namespace {
 
-// Runs a hook for every event of the object it filters.
-class TEventHook final : public QObject {
-public:
-    TEventHook(QObject *parent, std::function<bool(QObject *, QEvent *)> hook)
-        : QObject(parent), FHook(std::move(hook)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        bool swallow = false;
-        Guarded([&] { swallow = FHook(watched, event); });
-        return swallow;
-    }
-
-private:
-    std::function<bool(QObject *, QEvent *)> FHook;
-};
-
 // A command glyph: the picture in the resources, or an empty 18 x 16 one.
 QPixmap LoadGlyph(const QString &path, QSize size)
 {
@@ -168,11 +150,7 @@ TMainForm::TMainForm(const TAppPaths &Paths, const QStringList &Args, QWidget *p
 
     PlayTimer = new QTimer(this);
     PlayTimer->setInterval(100);
-    PlayTimerOnTimer = &TMainForm::PlayTimerTimer;
-    connect(PlayTimer, &QTimer::timeout, this, [this] {
-        if (PlayTimerOnTimer)
-            RunGuarded(PlayTimerOnTimer, PlayTimer);
-    });
+    connect(PlayTimer, &QTimer::timeout, this, GuardedSlot([this] { PlayTimerTimer(PlayTimer); }));
 
     OpenDialog.Kind = TFileDialogRequest::fdOpen;
     SaveDialog.Kind = TFileDialogRequest::fdSave;
@@ -207,22 +185,11 @@ TMainForm::~TMainForm()
 // ---------------------------------------------------------------------------
 // Wiring helpers
 
-void TMainForm::RunGuarded(TNotifyEvent Handler, QObject *Sender)
-{
-    Guarded([&] { (this->*Handler)(Sender); });
-}
-
 void TMainForm::ConnectAction(QAction *Action, TNotifyEvent Handler)
 {
     if (!Handler)
         return;
-    connect(Action, &QAction::triggered, this, [this, Action, Handler] { RunGuarded(Handler, Action); });
-}
-
-void TMainForm::InstallEventHook(QObject *Target, std::function<bool(QObject *, QEvent *)> Hook)
-{
-    auto *hook = new TEventHook(Target, std::move(Hook));
-    Target->installEventFilter(hook);
+    connect(Action, &QAction::triggered, this, GuardedSlot([this, Action, Handler] { (this->*Handler)(Action); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -379,7 +346,7 @@ void TMainForm::CreateMenus()
     QMenuBar *bar = menuBar();
     bar->setNativeMenuBar(false);
     // Hovering a menu title feeds the hint line too.
-    connect(bar, &QMenuBar::hovered, this, [this](QAction *action) { SetHint(action->statusTip()); });
+    connect(bar, &QMenuBar::hovered, this, GuardedSlot([this](QAction *action) { SetHint(action->statusTip()); }));
 
     miFile = bar->addMenu(QStringLiteral("&File"));
     miFile->menuAction()->setStatusTip(QStringLiteral("Open, save, import, export, etc."));
@@ -605,11 +572,11 @@ void TMainForm::CreatePanes()
         auto *box = new QCheckBox(action->text(), gbRender);
         box->setStatusTip(action->statusTip());
         connect(box, &QCheckBox::clicked, action, &QAction::trigger);
-        connect(action, &QAction::toggled, box, [box](bool on) {
-            const QSignalBlocker blocker(box);
-            box->setChecked(on);
-        });
-        connect(action, &QAction::changed, box, [box, action] { box->setEnabled(action->isEnabled()); });
+        connect(action, &QAction::toggled, box, GuardedSlot([box](bool on) {
+                    const QSignalBlocker blocker(box);
+                    box->setChecked(on);
+                }));
+        connect(action, &QAction::changed, box, GuardedSlot([box, action] { box->setEnabled(action->isEnabled()); }));
         render->addWidget(box);
         return box;
     };
@@ -681,7 +648,7 @@ void TMainForm::CreatePanes()
         button->setIconSize(QSize(10, 3));
         button->setProperty("GlyphIndex", glyph);
         button->setIcon(QIcon(ImageList2.value(glyph)));
-        ConnectGuarded(button, &QToolButton::clicked, handler);
+        connect(button, &QToolButton::clicked, this, GuardedSlot([this, button, handler] { (this->*handler)(button); }));
         layout->addWidget(button);
         return strip;
     };
@@ -702,8 +669,9 @@ void TMainForm::CreatePanes()
     sgAnimSequence->setTabKeyNavigation(true);
     UseCompactCellMargins(sgAnimSequence);
     sgAnimSequence->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sgAnimSequence, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { pmAnimFrames->popup(sgAnimSequence->viewport()->mapToGlobal(pos)); });
+    connect(sgAnimSequence, &QWidget::customContextMenuRequested, this, GuardedSlot([this](const QPoint &pos) {
+                pmAnimFrames->popup(sgAnimSequence->viewport()->mapToGlobal(pos));
+            }));
     // Row 0 and column 0 are the fixed title row and step-number column.
     for (int c = 0; c < sgAnimSequence->columnCount(); ++c) {
         for (int r = 0; r < sgAnimSequence->rowCount(); ++r) {
@@ -809,7 +777,7 @@ void TMainForm::FormCreate(const QStringList &Args)
 {
     // Each step runs by itself: a failing step is shown in an error box and
     // the following steps still run.
-    Guarded([&] { FAnimEditRow = 0; });
+    Guarded([&] { FStepLogic->FAnimEditRow = 0; });
     Guarded([&] { FHint.clear(); });  // the hint line: event() below feeds AppHint
     Guarded([&] { FSpriteFile = std::make_unique<TCTPSpriteFile>(); });
     Guarded([&] { ShowAnim(FSpriteFile ? &FSpriteFile->MoveAnim() : nullptr); });
@@ -828,7 +796,7 @@ void TMainForm::FormDestroy()
     // The first failing write ends the saving: the same file would refuse
     // every later key too.
     bool written = true;
-    if (!FPersistentDirs)
+    if (!FSettings.Directories.FPersistentDirs)
         written = Guarded([&] { SaveDirectorySettings(); });
     if (written)
         Guarded([&] { SaveSettings(); });
@@ -871,22 +839,25 @@ bool TMainForm::event(QEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
-        // Ctrl with the main keyboard's slash is no short cut of the window:
-        // Zoom Out is bound to the keypad's divide key alone.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Slash && key->modifiers() == Qt::ControlModifier &&
-            static_cast<QWidget *>(watched)->window() == this) {
-            event->accept();
-            return true;
+    bool swallow = false;
+    Guarded([&] {
+        if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+            // Ctrl with the main keyboard's slash is no short cut of the
+            // window: Zoom Out is bound to the keypad's divide key alone.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Slash && key->modifiers() == Qt::ControlModifier &&
+                static_cast<QWidget *>(watched)->window() == this) {
+                event->accept();
+                swallow = true;
+            }
         }
-    }
-    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
-        const QWidget *widget = static_cast<QWidget *>(watched);
-        if (widget->window() == this || qobject_cast<const QMenu *>(widget))
-            return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
+        if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+            const QWidget *widget = static_cast<QWidget *>(watched);
+            if (widget->window() == this || qobject_cast<const QMenu *>(widget))
+                swallow = true;
+        }
+    });
+    return swallow || QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -937,10 +908,10 @@ void TMainForm::KeepLeastSize()
     if (size() == FTooSmallSize)
         return;
     FTooSmallSize = size();
-    QTimer::singleShot(0, this, [this] {
-        if (size() == FTooSmallSize)
-            resize(size().expandedTo(minimumSize()));
-    });
+    QTimer::singleShot(0, this, GuardedSlot([this] {
+                           if (size() == FTooSmallSize)
+                               resize(size().expandedTo(minimumSize()));
+                       }));
 }
 
 // ---------------------------------------------------------------------------

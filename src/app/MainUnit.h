@@ -19,12 +19,12 @@
 //  - Handlers keep the names of the window's events and commands and take
 //    the sender as QObject *Sender (the QAction of a command).
 //  - Every command is wired by the shell: its triggered signal runs its
-//    handler inside Guarded() (AppErrors.h), so a failure that the handler
+//    handler inside Guarded() (Guarded.h), so a failure that the handler
 //    does not catch ends in an error box captioned "Error" and goes no
 //    further. Wire the events of your own controls in your concern's
 //    Wire...Events() (called once by the constructor, after the layout is
-//    built) with ConnectGuarded() or InstallEventHook(), never with a bare
-//    connect() whose slot may throw.
+//    built) with connect() and GuardedSlot(), or with InstallEventHook(),
+//    never with a bare connect() whose slot may throw.
 //  - Message boxes and file dialogs only through Prompter() (Prompter.h).
 //  - Colours are the platform's 32-bit colour values (red in the low byte),
 //    quint32; a system colour has the top bit set ($8000000F button face).
@@ -41,6 +41,7 @@
 #include "AppPaths.h"
 #include "BackgroundStrip.h"
 #include "Prompter.h"
+#include "SettingsModel.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -80,6 +81,7 @@ class TSaveImagesDialog;
 class TFooterEditDialog;
 class TEditFrameForm;
 class TSpriteView;
+class TStepGridLogic;
 
 class TMainForm;
 
@@ -114,18 +116,6 @@ public:
 
     // An event handler: a member taking the sender.
     using TNotifyEvent = void (TMainForm::*)(QObject *Sender);
-
-    // Runs Handler(Sender) inside the error-box wrapper whenever Signal of
-    // Source fires (its arguments are dropped).
-    template <class Src, class Sig> void ConnectGuarded(Src *Source, Sig Signal, TNotifyEvent Handler)
-    {
-        connect(Source, Signal, this, [this, Source, Handler] { RunGuarded(Handler, Source); });
-    }
-    // Runs Hook for every event of Target before Target sees it, inside the
-    // error-box wrapper; Hook answers true to swallow the event.
-    void InstallEventHook(QObject *Target, std::function<bool(QObject *, QEvent *)> Hook);
-    // Runs Handler(Sender) inside the error-box wrapper.
-    void RunGuarded(TNotifyEvent Handler, QObject *Sender);
 
     // ---- Components of the window layout (shell: MainUnit.cpp) ----
     // Menus. Items of commands are the commands' QActions themselves.
@@ -236,10 +226,7 @@ public:
     TSpriteView *iSprite = nullptr;         // the view control; it holds the view's drawing surface
 
     // Non-visual parts.
-    QTimer *PlayTimer = nullptr;            // 100 ms, off at start
-    // The tick handler PlayTimer runs: PlayTimerTimer at start; the layer
-    // toggles switch it to PlayTimerAltExecute and back.
-    TNotifyEvent PlayTimerOnTimer = nullptr;
+    QTimer *PlayTimer = nullptr;            // 100 ms, off at start; each tick runs PlayTimerTimer
     TFileDialogRequest OpenDialog;          // hide read-only, path and file must exist
     TFileDialogRequest SaveDialog;          // OverwritePrompt set by SetOverwritePrompt
     bool SaveDialogNoChangeDir = false;     // set by SetNoChangeDir (Qt dialogs never change the cwd)
@@ -254,56 +241,20 @@ public:
     // The glyph index of the pane toggle buttons (0 or 1).
     int ToggleGlyphIndex(const QToolButton *Button) const;
 
-    // ---- Private fields of the window (their settings: MainSettings.cpp) ----
-    bool FPersistentDirs = false;
-    bool FRelativePaths = false;
-    bool FAutoCreateDirs = true;
-    bool FUseDefaultMask = true;
+    // ---- Private fields of the window ----
+    // The settings of the file's sections other than the window's own
+    // (SettingsModel.h; read and written in MainSettings.cpp).
+    TSettings FSettings;
     int FVictoryDeathIndex = -1;
     std::unique_ptr<TCTPSpriteFile> FSpriteFile;  // owned: created in FormCreate, freed in FormDestroy
     int FZoom = 1;
     TCTPAnimBlock *FCurAnim = nullptr;            // not owned: a block of FSpriteFile
     bool FShowFileList = true;
-    bool FAlwaysUseDefaultDirs = false;
-    bool FUseSameDir = true;
-    bool FOverwritePrompt = true;
-    bool FClickLoadsSprite = false;
-    quint32 FBGColor = 0xFF00FF;
-    quint32 FSHColor = 0;
-    quint32 FShImgBGColor = 0xFFFFFF;
-    quint32 FShImgSHColor = 0;
-    quint32 FMaskImgBGColor = 0;
-    quint32 FMaskImgMskColor = 0xFFFFFF;
-    quint32 FCustomBGColor = 0;
-    quint32 FCustomSHColor = 0x808080;
-    QString FFileListDir;
-    QString FSpriteDir;
-    QString FImageDir;
-    QString FPixImageDir;
-    QString FMaskImageDir;
-    QString FShadowImageDir;
-    QString FScriptDir;
     QString FFileName;
-    QString FBGImageFileName;
-    bool FDiverseImageDirs = false;
-    quint8 FShadowMode = 0;
-    int FBGImageWidth = 94;
-    int FBGImageHeight = 72;
-    quint8 FExportMode = 1;
-    int FAnimEditRow = 0;
-    int FAnimEditCol = 0;
-    bool FAnimCellChecked = false;
-    int FHeadEditRow = 0;
-    int FHeadEditCol = 0;
-    bool FHeadCellChecked = false;
-    QString FMask;
-    QString FSpriteType;
-    QString FSpriteNumber;
-    QString FAnimTypes;
-    QString FElementTypes;
-    QString FHeadings;
-    bool FDiverseColors = true;
-    int FImageFileType = 0;
+    // The current cells of the two grids and whether their typed values
+    // were stored are the grids' own: TStepGridLogic holds FAnimEditRow,
+    // FAnimEditCol and FAnimCellChecked, THeadingGridLogic FHeadEditRow,
+    // FHeadEditCol and FHeadCellChecked (StepEditLogic.h).
 
     // ---- Shell operations (MainUnit.cpp) ----
     void FormCreate(const QStringList &Args);
@@ -400,6 +351,8 @@ public:
     void aPlayPlayExecute(QObject *Sender);
     void aPlayPauseExecute(QObject *Sender);
     void aPlayStopExecute(QObject *Sender);
+    // The two tick handlers draw alike (PlaybackTick): the timer runs
+    // PlayTimerTimer whatever layers are chosen.
     void PlayTimerTimer(QObject *Sender);
     void PlayTimerAltExecute(QObject *Sender);
     void WirePlaybackEvents();
@@ -437,6 +390,9 @@ public:
     void WireAnimPanelEvents();
 
     // ---- Step editing (MainSteps.cpp) ----
+    // The step grid's logic, which owns its current cell (FAnimEditRow,
+    // FAnimEditCol, FAnimCellChecked).
+    const TStepGridLogic &StepGridLogic() const { return *FStepLogic; }
     bool ValidateAnimSequenceCell(int ACol, int ARow);
     void sgAnimSequenceGetEditText(QObject *Sender, int ACol, int ARow, QString &Value);
     void sgAnimSequenceKeyPress(QObject *Sender, QChar &Key);
@@ -458,17 +414,6 @@ public:
 
     // ---- Export (MainExport.cpp) ----
     void aFileExportImagesExecute(QObject *Sender);
-    QString ExpandFileNameMask(const QString &Mask, const QString &SpriteType, const QString &SpriteNumber,
-                               const QString &AnimType, const QString &ElementType, const QString &Heading);
-    void ExportCombinedImages(const QString &Mask, const QString &SpriteNumber, const QString &SpriteType,
-                              const QString &AnimTypes, const QString &ElementTypes, const QString &Headings,
-                              int ImageFileType);
-    void ExportMaskedAndShadowImages(const QString &Mask, const QString &SpriteNumber,
-                                     const QString &SpriteType, const QString &AnimTypes,
-                                     const QString &ElementTypes, const QString &Headings, int ImageFileType);
-    void ExportPixelMaskShadowImages(const QString &Mask, const QString &SpriteNumber,
-                                     const QString &SpriteType, const QString &AnimTypes,
-                                     const QString &ElementTypes, const QString &Headings, int ImageFileType);
     void WireExportEvents();
 
     // ---- Options (MainOptions.cpp) ----
@@ -521,6 +466,11 @@ private:
     QSize FTooSmallSize;
 
     // ---- Settings internals (MainSettings.cpp) ----
+    // The program folder and the screen size, which the defaults depend on.
+    TSettingsContext SettingsContext() const;
+    // The window's section: what the window shows now, and showing it.
+    TWindowSettings WindowSettings() const;
+    void ApplyWindowSettings(const TWindowSettings &Window);
 
     // ---- Opening and saving internals (MainOpenSave.cpp) ----
     // Copies Source into the window's sprite; when the copy fails the sprite
@@ -585,7 +535,7 @@ private:
 
     // ---- Step editing internals (MainSteps.cpp) ----
     class TTableGridCells *FStepGridCells = nullptr;  // owned by sgAnimSequence
-    std::unique_ptr<class TStepGridLogic> FStepLogic;
+    std::unique_ptr<TStepGridLogic> FStepLogic;
     // The step grid's logic, working on the block on show.
     TStepGridLogic &StepLogic();
     // Stores the values typed into either grid and not yet stored, as
@@ -595,14 +545,10 @@ private:
     // ---- Footer internals (MainFooter.cpp) ----
 
     // ---- Export internals (MainExport.cpp) ----
-    // Works out the export of every frame in export mode Mode and writes it.
-    void RunExport(int Mode, const QString &Mask, const QString &SpriteNumber, const QString &SpriteType,
-                   const QString &AnimTypes, const QString &ElementTypes, const QString &Headings,
-                   int ImageFileType);
 
     // ---- Options internals (MainOptions.cpp) ----
     // The reset of the options dialog: erases the five settings sections,
     // reads the settings other than the directories again and hands the
-    // dialog the values it then shows.
-    struct TOptionsResetValues ResetOptionsSettings();
+    // dialog the settings it then shows.
+    TSettings ResetOptionsSettings();
 };

@@ -27,10 +27,8 @@ std::int32_t ReadCell(TGridCells &grid, int col, int row)
 
 // ---- Heading grid ----
 
-THeadingGridLogic::THeadingGridLogic(TGridCells &grid, int &editRow, int &editCol, bool &cellChecked,
-                                     TRenderFrameFn render)
-    : FHeadEditRow(editRow), FHeadEditCol(editCol), FHeadCellChecked(cellChecked), FGrid(grid),
-      FRender(std::move(render))
+THeadingGridLogic::THeadingGridLogic(TGridCells &grid, TRenderFrameFn render)
+    : FGrid(grid), FRender(std::move(render))
 {
 }
 
@@ -134,10 +132,9 @@ void THeadingGridLogic::SelectRow0()
 
 // ---- Step grid ----
 
-TStepGridLogic::TStepGridLogic(TGridCells &grid, int &editRow, int &editCol, bool &cellChecked,
-                               TRenderFrameFn render, TIsPlayingFn isPlaying,
+TStepGridLogic::TStepGridLogic(TGridCells &grid, TRenderFrameFn render, TIsPlayingFn isPlaying,
                                std::function<void(int)> stepCountShown)
-    : FAnimEditRow(editRow), FAnimEditCol(editCol), FAnimCellChecked(cellChecked), FGrid(grid), FRender(std::move(render)), FIsPlaying(std::move(isPlaying)),
+    : FGrid(grid), FRender(std::move(render)), FIsPlaying(std::move(isPlaying)),
       FStepCountShown(std::move(stepCountShown))
 {
 }

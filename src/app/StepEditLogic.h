@@ -24,9 +24,7 @@ using TIsPlayingFn = std::function<bool()>;
 // Three columns (name, X, Y), one row per heading, no fixed cells.
 class THeadingGridLogic {
 public:
-    // editRow, editCol, cellChecked: the pending cell and whether it has been
-    // stored since its editor opened; the logic works on the caller's fields.
-    THeadingGridLogic(TGridCells &grid, int &editRow, int &editCol, bool &cellChecked, TRenderFrameFn render);
+    THeadingGridLogic(TGridCells &grid, TRenderFrameFn render);
 
     void SetBlock(TCTPAnimBlock *block) { FBlock = block; }
 
@@ -53,9 +51,11 @@ public:
     // Whether cells of the selected column may be edited in place.
     bool EditingEnabled() const { return FEditing; }
 
-    int &FHeadEditRow;
-    int &FHeadEditCol;
-    bool &FHeadCellChecked;
+    // The cell whose editor opened last, and whether its text has been
+    // stored since.
+    int FHeadEditRow = 0;
+    int FHeadEditCol = 0;
+    bool FHeadCellChecked = false;
 
 private:
     void MoveSelection(int col, int row);
@@ -72,12 +72,10 @@ private:
 // title row, row r shows step r - 1.
 class TStepGridLogic {
 public:
-    // editRow, editCol, cellChecked: the current cell and whether its text
-    // has been stored since its editor opened, the caller's fields.
     // stepCountShown: the number of steps the refill writes into the
     // step-count edit.
-    TStepGridLogic(TGridCells &grid, int &editRow, int &editCol, bool &cellChecked, TRenderFrameFn render,
-                   TIsPlayingFn isPlaying, std::function<void(int)> stepCountShown);
+    TStepGridLogic(TGridCells &grid, TRenderFrameFn render, TIsPlayingFn isPlaying,
+                   std::function<void(int)> stepCountShown);
 
     void SetBlock(TCTPAnimBlock *block) { FBlock = block; }
     TCTPAnimBlock *Block() const { return FBlock; }
@@ -108,9 +106,13 @@ public:
     void First();
     void Last();
 
-    int &FAnimEditRow;
-    int &FAnimEditCol;
-    bool &FAnimCellChecked;
+    // The current cell: the cell selected last, or the cell whose editor
+    // opened last, whichever happened later; the step commands act on its
+    // row. FAnimCellChecked: its text has been stored since its editor
+    // opened.
+    int FAnimEditRow = 0;
+    int FAnimEditCol = 0;
+    bool FAnimCellChecked = false;
 
 private:
     // Cuts the grid to its title row and one step row; remembers whether the

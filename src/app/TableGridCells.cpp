@@ -109,7 +109,7 @@ TTableGridCells::TTableGridCells(QTableWidget *table, int fixedRows, int fixedCo
     FTable->setSelectionMode(QAbstractItemView::SingleSelection);
     FTable->setSelectionBehavior(QAbstractItemView::SelectItems);
     FTable->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, &TTableGridCells::FocusChanged);
+    connect(qApp, &QApplication::focusChanged, this, GuardedSlot(this, &TTableGridCells::FocusChanged));
 }
 
 TTableGridCells::~TTableGridCells()

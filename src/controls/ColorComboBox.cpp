@@ -1,6 +1,6 @@
 #include "ColorComboBox.h"
 
-#include "ControlErrors.h"
+#include "Guarded.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -54,9 +54,9 @@ TColorComboBox::TColorComboBox(QWidget *parent) : QComboBox(parent)
     setCurrentIndex(BlueIndex);
     // activated() comes only from the user's choice, never from
     // setCurrentIndex().
-    // A handler of Changed() that fails goes to the controls' error handler
-    // here, never back into the combo box's own code.
-    connect(this, &QComboBox::activated, this, [this] { ControlGuarded([this] { emit Changed(); }); });
+    // A handler of Changed() that fails goes to the error handler here,
+    // never back into the combo box's own code.
+    connect(this, &QComboBox::activated, this, GuardedSlot([this] { emit Changed(); }));
 }
 
 std::uint32_t TColorComboBox::EntryColor(int Index, std::uint32_t Custom)

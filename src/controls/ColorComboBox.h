@@ -64,7 +64,7 @@ public:
 
 signals:
     // The user chose an entry (not fired when SelColor is written). A handler
-    // that fails goes to the controls' error handler (ControlErrors.h).
+    // that fails goes to the program's error handler (Guarded.h).
     void Changed();
 
 protected:

@@ -1,6 +1,6 @@
 #include "ExtSpinEdit.h"
 
-#include "ControlErrors.h"
+#include "Guarded.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,7 +142,7 @@ void TMyTimerSpeedButton::StopRepeat()
 
 void TMyTimerSpeedButton::FireClick()
 {
-    ControlGuarded([this] { emit Click(); }, [this] { StopRepeat(); });
+    Guarded([this] { emit Click(); }, [this] { StopRepeat(); });
 }
 
 void TMyTimerSpeedButton::SetFocusRect(bool Value)
@@ -335,13 +335,15 @@ bool TMySpinButton::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
         (watched == FUpButton || watched == FDownButton)) {
-        SetFocusBtn(static_cast<TMyTimerSpeedButton *>(watched));
-        QWidget *control = FFocusControl;
-        if (control && (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() &&
-            control->isVisible() && !control->hasFocus())
-            control->setFocus(Qt::OtherFocusReason);
-        else if (TabStop() && !hasFocus() && isEnabled() && isVisible())
-            setFocus(Qt::OtherFocusReason);
+        Guarded([&] {
+            SetFocusBtn(static_cast<TMyTimerSpeedButton *>(watched));
+            QWidget *control = FFocusControl;
+            if (control && (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() &&
+                control->isVisible() && !control->hasFocus())
+                control->setFocus(Qt::OtherFocusReason);
+            else if (TabStop() && !hasFocus() && isEnabled() && isVisible())
+                setFocus(Qt::OtherFocusReason);
+        });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -395,7 +397,7 @@ TExtSpinEdit::TExtSpinEdit(QWidget *parent) : QLineEdit(parent)
     // a handler of Changed() that fails is caught here, before it could
     // unwind through it.
     connect(this, &QLineEdit::textChanged, this, [this] {
-        ControlGuarded([this] { emit Changed(); }, [this] { FButton->StopRepeat(); });
+        Guarded([this] { emit Changed(); }, [this] { FButton->StopRepeat(); });
     });
     FButton->UpButton()->installEventFilter(this);
     FButton->DownButton()->installEventFilter(this);
@@ -498,7 +500,7 @@ bool TExtSpinEdit::IsValidChar(QChar Key) const
 
 void TExtSpinEdit::Step(void (TExtSpinEdit::*Click)())
 {
-    ControlGuarded([this, Click] { (this->*Click)(); }, [this] { FButton->StopRepeat(); });
+    Guarded([this, Click] { (this->*Click)(); }, [this] { FButton->StopRepeat(); });
 }
 
 void TExtSpinEdit::UpClick()
@@ -698,8 +700,10 @@ bool TExtSpinEdit::eventFilter(QObject *watched, QEvent *event)
     // a focus from anywhere but the field itself does.
     if (event->type() == QEvent::MouseButtonPress &&
         (watched == FButton->UpButton() || watched == FButton->DownButton())) {
-        if (FMouseFocusPending && FAutoSelect)
-            selectAll();
+        Guarded([&] {
+            if (FMouseFocusPending && FAutoSelect)
+                selectAll();
+        });
         FMouseFocusPending = false;
     }
     return QLineEdit::eventFilter(watched, event);

@@ -15,7 +15,7 @@
 //
 // No failure leaves the controls into Qt: a step that fails, or a handler of
 // Changed() or Click() that fails, ends the arrows' repeat and goes to the
-// controls' error handler (ControlErrors.h), where Qt called in.
+// program's error handler (Guarded.h), where Qt called in.
 #pragma once
 
 #include <QAbstractButton>
@@ -57,7 +57,7 @@ public:
     void StopRepeat();
 
     // Clicks the arrow: emits Click(). If a handler fails, the repeat stops
-    // and the failure goes to the controls' error handler.
+    // and the failure goes to the error handler.
     void FireClick();
 
 public slots:
@@ -228,7 +228,7 @@ protected:
 
 private:
     // Runs UpClick or DownClick where Qt called in: a failure ends the
-    // arrows' repeat and goes to the controls' error handler.
+    // arrows' repeat and goes to the error handler.
     void Step(void (TExtSpinEdit::*Click)());
     void SetValue64(std::int64_t Value);
     bool TextLocked() const;

@@ -689,15 +689,12 @@ struct Render {
 void TLine::DrawCombined(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
                          std::uint8_t ShadowMode) const
 {
-    if (ShadowMode == 1)
-        DrawCombinedDarken(X, Y, Canvas, ShadowColor);
-    else
-        Render::Combined(TOneRow{Data(), FMode, Y}, X, Canvas, ShadowColor, ShadowMode);
+    Render::Combined(TOneRow{Data(), FMode, Y}, X, Canvas, ShadowColor, ShadowMode);
 }
 
 void TLine::DrawCombinedDarken(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const
 {
-    Render::Combined(TOneRow{Data(), FMode, Y}, X, Canvas, ShadowColor, 1);
+    DrawCombined(X, Y, Canvas, ShadowColor, 1);
 }
 
 void TLine::DrawCombinedToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor,
@@ -743,16 +740,13 @@ void TLine::DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray3
 
 void TLine::DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const
 {
-    Render::Shadow(TOneRow{Data(), FMode, Y}, X, Canvas, ShadowColor, 1);
+    DrawShadow(X, Y, Canvas, ShadowColor, 1);
 }
 
 void TLine::DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
                        std::uint8_t ShadowMode) const
 {
-    if (ShadowMode == 1)
-        DrawDarkenedShadow(X, Y, Canvas, ShadowColor);
-    else
-        Render::Shadow(TOneRow{Data(), FMode, Y}, X, Canvas, ShadowColor, ShadowMode);
+    Render::Shadow(TOneRow{Data(), FMode, Y}, X, Canvas, ShadowColor, ShadowMode);
 }
 
 void TLine::DrawShadowToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor) const
@@ -827,7 +821,7 @@ void TCTPGraphic::DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImage
 
 void TCTPGraphic::DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const
 {
-    Render::Shadow([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas, ShadowColor, 1);
+    DrawShadow(X, Y, Canvas, ShadowColor, 1);
 }
 
 void TCTPGraphic::DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,

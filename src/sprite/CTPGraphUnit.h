@@ -130,6 +130,8 @@ public:
     // ---- Drawing and image writers ----
     // Draw this row on line Y from column X; see CTPGraphDraw.cpp for what
     // each rendition paints. ShadowColor and MaskColor may be system colours.
+    // DrawCombinedDarken and DrawDarkenedShadow are DrawCombined and
+    // DrawShadow in shadow mode 1.
     void DrawCombined(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
                       std::uint8_t ShadowMode) const;
     void DrawCombinedDarken(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const;
@@ -248,6 +250,7 @@ public:
     void DrawMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor MaskColor) const;
     void DrawMaskedPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const;
     void DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const;
+    // DrawShadow in shadow mode 1.
     void DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const;
     void DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
                     std::uint8_t ShadowMode) const;

@@ -120,8 +120,10 @@ std::string FolderOf(const std::string &Path)
 
 // The file that writing to FileName replaces: FileName itself, or the file
 // that a symbolic link of that name points to. Replacing tells whether that
-// file exists, and Existing then holds its status. A folder cannot be
-// replaced (EFCreateError).
+// file exists, and Existing then holds its status. Only a regular file is
+// replaced: a folder, a FIFO, a device or a socket of that name (or behind
+// a link of that name) is refused with EFCreateError, so that a settings
+// file that names /dev/zero, say, never renames a file over a device.
 std::string ReplacedFile(const std::string &FileName, struct stat &Existing, bool &Replacing)
 {
     std::string target = FileName;
@@ -132,7 +134,7 @@ std::string ReplacedFile(const std::string &FileName, struct stat &Existing, boo
             target = resolved;
         Replacing = ::stat(target.c_str(), &Existing) == 0;
     }
-    if (Replacing && S_ISDIR(Existing.st_mode))
+    if (Replacing && !S_ISREG(Existing.st_mode))
         throw EFCreateError(FileName);
     return target;
 }

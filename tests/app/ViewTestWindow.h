@@ -6,6 +6,7 @@
 #include "CTPGraphUnit.h"
 #include "CTPSpriteUnit.h"
 #include "DrawSurface.h"
+#include "Guarded.h"
 #include "MainUnit.h"
 #include "ScriptedPrompter.h"
 #include "SpriteFixture.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -120,6 +122,9 @@ struct TViewWindow {
     {
         Form->OpenSpriteFile(Write(Name, Bytes));
     }
+
+    // One tick of the playback timer, as the timer runs it.
+    void Tick() { Guarded([&] { Form->PlayTimerTimer(Form->PlayTimer); }); }
 
     const TQImageSurface &Surface() const { return Form->iSprite->Surface(); }
     // The view's surface row Y as colour values (red in the low byte).

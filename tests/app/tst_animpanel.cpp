@@ -2,11 +2,13 @@
 // and heading grids, the refused selection, leaving a grid, the number edits'
 // keys and exits, renaming Victory/Death and the footer dialog.
 #include "AppErrors.h"
+#include "AppTestMain.h"
 #include "CTPSpriteUnit.h"
 #include "FooterEditUnit.h"
 #include "MainUnit.h"
 #include "ScriptedPrompter.h"
 #include "SpriteFixture.h"
+#include "StepEditLogic.h"
 
 #include <QAction>
 #include <QApplication>
@@ -296,7 +298,7 @@ void TestAnimPanel::rightClickKeepsTheCurrentStep()
     grid->setContextMenuPolicy(Qt::NoContextMenu);
     w.Click(grid, 1, 4, Qt::RightButton);
     QCOMPARE(grid->currentRow(), 2);
-    QCOMPARE(w->FAnimEditRow, 2);
+    QCOMPARE(w->StepGridLogic().FAnimEditRow, 2);
 }
 
 void TestAnimPanel::typingIntoTheHeadingGrid()
@@ -451,5 +453,5 @@ void TestAnimPanel::frameTooLargeToShowIsReportedAfterThePanelIsFilled()
     QCOMPARE(w->lbFooter->count(), 50);
 }
 
-QTEST_MAIN(TestAnimPanel)
+KAVRIN_APP_TEST_MAIN(TestAnimPanel)
 #include "tst_animpanel.moc"

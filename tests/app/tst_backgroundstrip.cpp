@@ -1,5 +1,6 @@
 // The background picture strip: reading only Windows bitmaps, cutting whole
 // tiles, the transparent colour, and what a failed or missing file leaves.
+#include "AppTestMain.h"
 #include "BackgroundStrip.h"
 #include "PicturePreviewDialog.h"
 #include "SpecialFiles.h"
@@ -265,5 +266,5 @@ void TestBackgroundStrip::picturePreviewShowsNothingForSpecialFiles()
     QVERIFY(!release.Blocked());
 }
 
-QTEST_MAIN(TestBackgroundStrip)
+KAVRIN_APP_TEST_MAIN(TestBackgroundStrip)
 #include "tst_backgroundstrip.moc"

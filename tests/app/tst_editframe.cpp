@@ -2,6 +2,7 @@
 // its zoom, and that it works on a copy of the frame.
 #include "EditFrameUnit.h"
 
+#include "AppTestMain.h"
 #include "CTPSpriteUnit.h"
 #include "ColorComboBox.h"
 #include "ExtSpinEdit.h"
@@ -284,5 +285,5 @@ void TestEditFrame::opensOnTheBlocksCurrentFrame()
     QCOMPARE(block.GetFrame(3)->Width(), 7u);
 }
 
-QTEST_MAIN(TestEditFrame)
+KAVRIN_APP_TEST_MAIN(TestEditFrame)
 #include "tst_editframe.moc"

@@ -3,6 +3,7 @@
 // OK against Cancel.
 #include "FooterEditUnit.h"
 
+#include "AppTestMain.h"
 #include "SpriteFixture.h"
 
 #include <QApplication>
@@ -308,5 +309,5 @@ void TestFooterEdit::versionTwoFooterEditedAndSaved()
     QCOMPARE(reread.VictoryDeathShieldPoints[4].Y, footer.shields[4][4].y);
 }
 
-QTEST_MAIN(TestFooterEdit)
+KAVRIN_APP_TEST_MAIN(TestFooterEdit)
 #include "tst_footeredit.moc"

@@ -2,6 +2,7 @@
 // fills in, what a file that cannot be read leaves, the edits that reach the
 // saved file, and the directory bookkeeping of the commands.
 #include "AppErrors.h"
+#include "AppTestMain.h"
 #include "CTPSpriteUnit.h"
 #include "FileListBox.h"
 #include "FooterEditUnit.h"
@@ -11,6 +12,7 @@
 #include "SpriteFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <memory>
 
@@ -35,6 +38,21 @@ struct TWindow {
 
     TWindow() { Form = std::make_unique<TMainForm>(TAppPaths::InFolder(Dir.path()), QStringList{"kavrin"}); }
     TMainForm *operator->() const { return Form.get(); }
+
+    // Shows the window and makes it the active one, which its short cuts
+    // need.
+    bool ShowActive() const
+    {
+        Form->show();
+        Form->activateWindow();
+        return QTest::qWaitForWindowActive(Form.get());
+    }
+    // Presses Key with Ctrl on the widget with the focus, as the user does.
+    void CtrlKey(Qt::Key Key) const
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : Form.get(), Key, Qt::ControlModifier);
+    }
 
     QString Write(const QString &name, const Bytes &bytes) const
     {
@@ -118,7 +136,7 @@ private slots:
     void saveThatWouldNotReadBackLeavesTheFile();
     void directoryBookkeeping();
     void fileListOpensOnEnterSpaceAndDoubleClick();
-    void singleClickInFileListOpensWhenSet();
+    void fileListOpensThroughKeysAndClicks();
     void specialFilesAreRefusedAtOnce();
 };
 
@@ -239,7 +257,7 @@ void TestOpenSave::failedOpenLeavesTheSpriteOnShow()
     QVERIFY(w->FSpriteFile->SaveToBytes() == before);
     // The failed name is the one the save dialog offers next.
     QCOMPARE(w->FFileName, QStringLiteral("<b>bad.spr"));
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    w->aFileSave->trigger();
     QCOMPARE(w.Prompter.FileRequests.last().FileName, QStringLiteral("<b>bad.spr"));
 
     // A file that does not exist is no different.
@@ -350,7 +368,7 @@ void TestOpenSave::editsReachTheSavedFile()
 
     const QString saved = w.Dir.filePath("saved.spr");
     w.Prompter.FileAnswers.enqueue(saved);
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    w->aFileSave->trigger();
     QVERIFY2(w.Prompter.Messages.isEmpty(), qPrintable(w.Prompter.Messages.value(0).Text));
     QCOMPARE(w.Prompter.FileRequests.last().Title, QStringLiteral("Save Sprite File"));
     QCOMPARE(w.Prompter.FileRequests.last().FileName, QStringLiteral("GU001.spr"));
@@ -377,11 +395,17 @@ void TestOpenSave::valuePendingInANumberEditIsSaved()
     const UnitBlocks blocks = SampleUnit();
     w->OpenSpriteFile(w.Write("GU001.spr", Unit13(blocks, DeathFooter())));
     // Typed into the edit, which still has the focus when Ctrl+S saves.
-    w->eAnimDelay->setText("9");
-    w->eAnimDelay->setModified(true);
+    QVERIFY(w.ShowActive());
+    w->eAnimDelay->setFocus();
+    QTRY_VERIFY(w->eAnimDelay->hasFocus());
+    w->eAnimDelay->selectAll();
+    QTest::keyClicks(w->eAnimDelay, "9");
+    QCOMPARE(w->eAnimDelay->text(), QStringLiteral("9"));
     const QString saved = w.Dir.filePath("saved.spr");
     w.Prompter.FileAnswers.enqueue(saved);
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    w.CtrlKey(Qt::Key_S);
+    QCOMPARE(w.Prompter.FileRequests.size(), 1);
+    QVERIFY(w->eAnimDelay->hasFocus());
     QVERIFY(w.Prompter.Messages.isEmpty());
     UnitBlocks expected = blocks;
     expected[0]->seq.delay = 9;
@@ -397,7 +421,11 @@ void TestOpenSave::savingBeforeAnyOpenFails()
     const QString target = w.Dir.filePath("x.spr");
     w.Write("x.spr", Bytes{1, 2, 3});
     w.Prompter.FileAnswers.enqueue(target);
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    // The tool bar's save button, clicked.
+    QVERIFY(w.ShowActive());
+    QWidget *saveButton = w->ToolBar1->widgetForAction(w->aFileSave);
+    QVERIFY(saveButton != nullptr);
+    QTest::mouseClick(saveButton, Qt::LeftButton);
     QCOMPARE(w.Prompter.FileRequests.size(), 1);
     QCOMPARE(w.Prompter.FileRequests[0].FileName, QString());
     QCOMPARE(w.Prompter.FileRequests[0].DefaultExt, QStringLiteral("spr"));
@@ -421,7 +449,7 @@ void TestOpenSave::saveThatWouldNotReadBackLeavesTheFile()
     QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
 
     w.Prompter.FileAnswers.enqueue(path);
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
+    w->aFileSave->trigger();
     QCOMPARE(w.Prompter.FileRequests.last().FileName, QStringLiteral("EF001.spr"));
     QCOMPARE(w.Prompter.Messages.size(), 1);
     QCOMPARE(w.Prompter.Messages[0].Text, QStringLiteral("Frame image 2 of the Effects block is too large to be saved"));
@@ -437,40 +465,46 @@ void TestOpenSave::directoryBookkeeping()
     QDir(w.Dir.path()).mkdir("L");
     const QString dirA = w.Dir.filePath("A");
     const QString file = w.Write("A/B.spr", Unit13(SampleUnit(), DeathFooter()));
+    // The commands are given with their keys, from the file list.
+    QVERIFY(w.ShowActive());
+    w->FileListBox->setFocus();
+    QTRY_VERIFY(w->FileListBox->hasFocus());
 
-    w->FAlwaysUseDefaultDirs = true;
-    w->FUseSameDir = false;
-    w->FSpriteDir = "/kept";
+    w->FSettings.Directories.FAlwaysUseDefaultDirs = true;
+    w->FSettings.Directories.FUseSameDir = false;
+    w->FSettings.Directories.FSpriteDir = "/kept";
     w.Prompter.FileAnswers.enqueue(file);
-    w->RunGuarded(&TMainForm::aFileOpenExecute, nullptr);
+    w.CtrlKey(Qt::Key_O);
     QCOMPARE(w.Prompter.FileRequests[0].Title, QStringLiteral("Open Sprite File"));
     QCOMPARE(w.Prompter.FileRequests[0].InitialDir, QStringLiteral("/kept"));
-    QCOMPARE(w->FSpriteDir, QStringLiteral("/kept"));
+    QCOMPARE(w->FSettings.Directories.FSpriteDir, QStringLiteral("/kept"));
     QCOMPARE(w->lbAnim->count(), 4);
 
     // Opening stores the directory without, saving with a trailing separator.
-    w->FAlwaysUseDefaultDirs = false;
-    w->FUseSameDir = true;
+    w->FSettings.Directories.FAlwaysUseDefaultDirs = false;
+    w->FSettings.Directories.FUseSameDir = true;
     w.Prompter.FileAnswers.enqueue(file);
-    w->RunGuarded(&TMainForm::aFileOpenExecute, nullptr);
-    QCOMPARE(w->FSpriteDir, dirA);
+    w.CtrlKey(Qt::Key_O);
+    QCOMPARE(w->FSettings.Directories.FSpriteDir, dirA);
     QCOMPARE(w->FileListBox->Directory(), dirA);
     w.Prompter.FileAnswers.enqueue(file);
-    w->RunGuarded(&TMainForm::aFileSaveExecute, nullptr);
-    QCOMPARE(w->FSpriteDir, dirA + "/");
+    w.CtrlKey(Qt::Key_S);
+    QCOMPARE(w->FSettings.Directories.FSpriteDir, dirA + "/");
     QCOMPARE(w->FFileName, QStringLiteral("B.spr"));
 
     // The open-directory command; a cancelled chooser still copies the list
     // directory into the sprite directory.
     w.Prompter.DirectoryAnswers.enqueue(w.Dir.filePath("L"));
-    w->RunGuarded(&TMainForm::aFileOpenDirExecute, nullptr);
-    QCOMPARE(w->FFileListDir, w.Dir.filePath("L"));
+    w.CtrlKey(Qt::Key_D);
+    QCOMPARE(w->FSettings.Directories.FFileListDir, w.Dir.filePath("L"));
     QCOMPARE(w->FileListBox->Directory(), w.Dir.filePath("L"));
-    QCOMPARE(w->FSpriteDir, w.Dir.filePath("L"));
-    w->FSpriteDir = "/elsewhere";
-    w->RunGuarded(&TMainForm::aFileOpenDirExecute, nullptr);
-    QCOMPARE(w->FSpriteDir, w.Dir.filePath("L"));
+    QCOMPARE(w->FSettings.Directories.FSpriteDir, w.Dir.filePath("L"));
+    w->FSettings.Directories.FSpriteDir = "/elsewhere";
+    w.CtrlKey(Qt::Key_D);
+    QCOMPARE(w->FSettings.Directories.FSpriteDir, w.Dir.filePath("L"));
     QVERIFY(w.Prompter.Messages.isEmpty());
+    QCOMPARE(w.Prompter.FileRequests.size(), 3);
+    QCOMPARE(w.Prompter.DirectoryRequests.size(), 2);
 }
 
 void TestOpenSave::fileListOpensOnEnterSpaceAndDoubleClick()
@@ -503,34 +537,43 @@ void TestOpenSave::fileListOpensOnEnterSpaceAndDoubleClick()
     QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
 }
 
-void TestOpenSave::singleClickInFileListOpensWhenSet()
+void TestOpenSave::fileListOpensThroughKeysAndClicks()
 {
-    // Real clicks and keys on the shown list: a click makes the row current
-    // before it selects it, which once left the clicked file unopened.
+    // The same, as the user does it: keys typed into the list, double
+    // clicks, and with open-on-selection on, a click and an arrow key.
     TWindow w;
     w.Write("one.spr", Unit13(SampleUnit(), DeathFooter()));
     w.Write("two.SPR", EffectFile(UniFrames(1), std::nullopt));
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
     TFileListBox *list = w->FileListBox;
     list->SetDirectory(w.Dir.path());
-    QCOMPARE(list->count(), 2);
-    const auto click = [list](int row) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-    };
+    QVERIFY(w.ShowActive());
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    auto centre = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
+    const QStringList unit{"Move", "Idle", "Work", "Death"};
+    const QStringList effects{"Effects"};
+
+    // Nothing selected: a double click below the entries opens nothing.
+    list->setCurrentRow(-1);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 3));
+    QCOMPARE(w->FFileName, QString());
+
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(w.AnimCaptions(), effects);
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_X);
+    QCOMPARE(w.AnimCaptions(), effects);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(w.AnimCaptions(), unit);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre(1));
+    QCOMPARE(w.AnimCaptions(), effects);
 
     w->SetClickLoadsSprite(true);
-    click(1);
-    QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
-    click(0);
-    QCOMPARE(w.AnimCaptions(), QStringList({"Move", "Idle", "Work", "Death"}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(0));
+    QCOMPARE(w.AnimCaptions(), unit);
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
-
-    w->SetClickLoadsSprite(false);
-    click(0);
-    QCOMPARE(list->FileName(), w.Dir.filePath("one.spr"));
-    QCOMPARE(w.AnimCaptions(), QStringList({"Effects"}));
+    QCOMPARE(w.AnimCaptions(), effects);
     QVERIFY(w.Prompter.Messages.isEmpty());
 }
 
@@ -553,7 +596,7 @@ void TestOpenSave::specialFilesAreRefusedAtOnce()
         QCOMPARE(form.StatusPanelText(0), QStringLiteral("FileName"));
 
         prompter.FileAnswers.enqueue(path);
-        form.RunGuarded(&TMainForm::aFileOpenExecute, nullptr);
+        form.aFileOpen->trigger();
         QCOMPARE(prompter.Messages.size(), 2);
         QCOMPARE(prompter.Messages[1].Text, warning);
 
@@ -571,5 +614,5 @@ void TestOpenSave::specialFilesAreRefusedAtOnce()
     QVERIFY(!release.Blocked());
 }
 
-QTEST_MAIN(TestOpenSave)
+KAVRIN_APP_TEST_MAIN(TestOpenSave)
 #include "tst_opensave.moc"

@@ -3,6 +3,7 @@
 // the open, save and picture dialogs, the message boxes and the colour
 // dialog. No scripted prompter answers here: each dialog is found as the
 // active modal widget once it shows, and its own fields and buttons are used.
+#include "AppTestMain.h"
 #include "FileDialogs.h"
 #include "MainUnit.h"
 #include "OptionsDialogUnit.h"
@@ -388,7 +389,7 @@ void TestRealDialogs::everyDirectoryCommandUsesTheChooser()
     }
     typeAndEnter(FRoot + "/beta");
     window->aFileOpenDir->trigger();
-    QCOMPARE(window->FFileListDir, FRoot + "/beta");
+    QCOMPARE(window->FSettings.Directories.FFileListDir, FRoot + "/beta");
 
     TOptionsForm options;
     typeAndEnter(FRoot + "/alpha/inner");
@@ -642,5 +643,5 @@ void TestRealDialogs::colourDialog()
     QCOMPARE(colour, QColor(0x10, 0x20, 0x30));
 }
 
-QTEST_MAIN(TestRealDialogs)
+KAVRIN_APP_TEST_MAIN(TestRealDialogs)
 #include "tst_realdialogs.moc"

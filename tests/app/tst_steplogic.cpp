@@ -24,13 +24,9 @@ struct TPanel {
     std::vector<TRender> Renders;
     bool Playing = false;
     int StepCountShown = -1;
-    int AnimEditRow = 0, AnimEditCol = 0, HeadEditRow = 0, HeadEditCol = 0;
-    bool AnimCellChecked = false, HeadCellChecked = false;
-    TStepGridLogic Steps{StepGrid, AnimEditRow, AnimEditCol, AnimCellChecked,
-                         [this](std::uint16_t f, std::uint16_t h) { Renders.emplace_back(f, h); },
+    TStepGridLogic Steps{StepGrid, [this](std::uint16_t f, std::uint16_t h) { Renders.emplace_back(f, h); },
                          [this] { return Playing; }, [this](int n) { StepCountShown = n; }};
-    THeadingGridLogic Headings{HeadGrid, HeadEditRow, HeadEditCol, HeadCellChecked,
-                               [this](std::uint16_t f, std::uint16_t h) { Renders.emplace_back(f, h); }};
+    THeadingGridLogic Headings{HeadGrid, [this](std::uint16_t f, std::uint16_t h) { Renders.emplace_back(f, h); }};
 
     TPanel()
     {

@@ -2,7 +2,7 @@
 // the change signal only for the user's choice, the drawing of one entry,
 // and a failing handler of the choice.
 #include "ColorComboBox.h"
-#include "ControlErrors.h"
+#include "Guarded.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -269,13 +269,13 @@ void TestColorComboBox::drawsEntry()
     QVERIFY(!ContainsColor(image, QRect(0, 0, 120, 16), QColor(Qt::magenta)));
 }
 
-// A handler of the user's choice that fails goes to the controls' error
+// A handler of the user's choice that fails goes to the error
 // handler, never back through the combo box into Qt.
 void TestColorComboBox::failingChoiceHandlerGoesToTheErrorHandler()
 {
     static QStringList failures;
     failures.clear();
-    const TControlErrorHandler previous = SetControlErrorHandler([](std::exception_ptr failure) {
+    const TErrorHandler previous = SetErrorHandler([](std::exception_ptr failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception &e) {
@@ -290,7 +290,7 @@ void TestColorComboBox::failingChoiceHandlerGoesToTheErrorHandler()
     QTest::keyClick(&box, Qt::Key_Down);  // chooses the next entry
     QCOMPARE(box.currentIndex(), TColorComboBox::BlueIndex + 1);
     QCOMPARE(failures, QStringList{"colour failed"});
-    SetControlErrorHandler(previous);
+    SetErrorHandler(previous);
 }
 
 QTEST_MAIN(TestColorComboBox)

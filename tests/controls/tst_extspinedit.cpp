@@ -2,7 +2,7 @@
 // keys and the guards of a locked editor, focus handling, layout, the arrow
 // pictures, and the arrows' press-and-hold repeat driven by real mouse
 // events.
-#include "ControlErrors.h"
+#include "Guarded.h"
 #include "ExtSpinEdit.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ public:
     }
 };
 
-// What the controls' error handler was given.
+// What the error handler was given.
 QStringList gFailures;
 
 void RecordFailure(std::exception_ptr Failure)
@@ -701,7 +701,7 @@ void TestExtSpinEdit::repeatEndsWhenTheArrowLosesTheMouse()
 }
 
 // A failing handler of Changed(), or a failing step, reached by each way Qt
-// calls into the field: the failure goes to the controls' error handler and
+// calls into the field: the failure goes to the error handler and
 // nothing unwinds through Qt to the application object. A failure ends the
 // arrows' repeat.
 void TestExtSpinEdit::failuresGoToTheErrorHandler_data()
@@ -724,7 +724,7 @@ void TestExtSpinEdit::failuresGoToTheErrorHandler()
     auto *app = static_cast<TCatchingApplication *>(qApp);
     app->Caught.clear();
     gFailures.clear();
-    const TControlErrorHandler previous = SetControlErrorHandler(RecordFailure);
+    const TErrorHandler previous = SetErrorHandler(RecordFailure);
 
     struct TFailingSteps : TExtSpinEdit {
         bool Fail = false;
@@ -781,7 +781,7 @@ void TestExtSpinEdit::failuresGoToTheErrorHandler()
         QCOMPARE(e.Value(), route == "typing" ? 3 : 1);
     QCOMPARE(gFailures, QStringList{expected});
     QCOMPARE(app->Caught, QString());
-    SetControlErrorHandler(previous);
+    SetErrorHandler(previous);
 }
 
 int main(int argc, char **argv)

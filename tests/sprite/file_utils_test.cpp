@@ -189,6 +189,34 @@ TEST_F(WriterTest, EveryWriterReplacesWholeKeepsTheModeAndFollowsLinks)
     }
 }
 
+TEST_F(WriterTest, OnlyARegularFileIsReplaced)
+{
+    // A FIFO, and links to a FIFO and to a folder: each writer refuses them
+    // with the create error and leaves them as they were.
+    const std::string fifo = Path("fifo.ini"), folder = Path("folder");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    fs::create_symlink(fifo, Path("to-fifo.ini"));
+    fs::create_symlink(folder, Path("to-folder.ini"));
+    for (const TWriterCase &c : WriterCases) {
+        SCOPED_TRACE(c.What);
+        SetUnnamedTemporaryFilesAllowed(c.Unnamed);
+        for (const char *name : {"fifo.ini", "to-fifo.ini", "to-folder.ini", "folder"}) {
+            SCOPED_TRACE(name);
+            try {
+                WriteWith(c, Path(name), Bytes("new"));
+                ADD_FAILURE() << "written";
+            } catch (const Exception &e) {
+                EXPECT_EQ(e.Message(), "Cannot create file " + Path(name));
+            }
+        }
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Path("to-fifo.ini"))));
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+        ExpectEntries({"fifo.ini", "folder", "to-fifo.ini", "to-folder.ini"});
+    }
+}
+
 TEST_F(WriterTest, AWriteThatFailsLeavesTheOldFileOrNoFileAndNoTemporary)
 {
     // The child process may write files of 1000 bytes at most: the new
