@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 static_assert(std::endian::native == std::endian::little,
               "row words are copied to and from the file's little-endian bytes as they are");
@@ -195,7 +196,7 @@ TCTPGraphic::TCTPGraphic() = default;
 
 TCTPGraphic::TCTPGraphic(std::uint8_t AMode) : FMode(AMode) {}
 
-TCTPGraphic::TCTPGraphic(const TCTPGraphic &Source) = default;
+TCTPGraphic::TCTPGraphic(const TCTPGraphic &Source) { CopyFrom(Source); }
 
 TCTPGraphic &TCTPGraphic::operator=(const TCTPGraphic &Source)
 {
@@ -205,20 +206,68 @@ TCTPGraphic &TCTPGraphic::operator=(const TCTPGraphic &Source)
 
 TCTPGraphic::~TCTPGraphic() = default;
 
+namespace {
+
+// Held while an image's widths are worked out, and while an image whose
+// widths are still to be worked out is copied: the copy then sees them all
+// unset or all set. Taken once per image at most, so one for all images.
+std::mutex &WidthLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+void TCTPGraphic::CopyFrom(const TCTPGraphic &Source)
+{
+    std::unique_lock<std::mutex> lock;
+    if (Source.FWidthsPending.load(std::memory_order_acquire))
+        lock = std::unique_lock<std::mutex>(WidthLock());
+    FHeight = Source.FHeight;
+    FDataSize = Source.FDataSize;
+    FImageWidth = Source.FImageWidth;
+    FWidthIfZero = Source.FWidthIfZero;
+    FRows = Source.FRows;
+    FWords = Source.FWords;
+    FWidthsPending.store(Source.FWidthsPending.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    FMode = Source.FMode;
+}
+
 void TCTPGraphic::Assign(const TCTPGraphic &Source)
 {
     if (this == &Source)
         return;
-    FHeight = Source.FHeight;
-    FDataSize = Source.FDataSize;
-    FWidth = Source.FWidth;
-    FRows = Source.FRows;
-    FWords = Source.FWords;
+    CopyFrom(Source);
     SetMode(Source.FMode);
+}
+
+void TCTPGraphic::WorkOutWidths() const
+{
+    const std::lock_guard<std::mutex> lock(WidthLock());
+    if (!FWidthsPending.load(std::memory_order_relaxed))
+        return; // worked out by another reader meanwhile
+    const std::uint16_t *const words = FWords.data();
+    for (const TRowEntry &row : FRows)
+        if (row.Present)
+            row.Width = RowWidth(words + row.Offset, row.Count);
+    const std::uint32_t widest = WidestRow();
+    FImageWidth = widest == 0 && FWidthIfZero != 0 ? FWidthIfZero : widest;
+    FWidthsPending.store(false, std::memory_order_release);
+}
+
+void TCTPGraphic::SetWidthIfZero(std::uint32_t AWidth)
+{
+    if (FWidthsPending.load(std::memory_order_acquire))
+        FWidthIfZero = AWidth;
+    else if (FImageWidth == 0)
+        FImageWidth = AWidth;
 }
 
 void TCTPGraphic::Clear()
 {
+    // Width stays as it is, so it is worked out from the rows first.
+    KnowWidths();
     for (TRowEntry &row : FRows)
         row = TRowEntry{};
     FWords.clear();
@@ -244,6 +293,7 @@ bool TCTPGraphic::IsLinePresent(std::uint32_t Row) const { return Entry(Row).Pre
 std::optional<TLine> TCTPGraphic::GetLine(std::uint32_t Row) const
 {
     const TRowEntry &row = Entry(Row);
+    KnowWidths();
     if (!row.Present)
         return std::nullopt;
     // Built in place, so the row handed out stays a view.
@@ -262,11 +312,17 @@ std::span<const std::uint16_t> TCTPGraphic::LineWords(std::uint32_t Row) const
 
 std::uint8_t TCTPGraphic::LineMode(std::uint32_t Row) const { return Entry(Row).Mode; }
 
-std::uint16_t TCTPGraphic::LineWidth(std::uint32_t Row) const { return Entry(Row).Width; }
+std::uint16_t TCTPGraphic::LineWidth(std::uint32_t Row) const
+{
+    const TRowEntry &row = Entry(Row);
+    KnowWidths();
+    return row.Width;
+}
 
 void TCTPGraphic::SetLine(std::uint32_t Row, const TLine &Source)
 {
     Entry(Row);
+    KnowWidths();
     // Rebuild the buffer with the row replaced, so that no stale words stay.
     TWordBuffer words;
     words.reserve(FWords.size() + Source.GetDataLength());
@@ -312,10 +368,17 @@ void TCTPGraphic::SetRows(const std::vector<std::optional<std::vector<std::uint1
     FRows = std::move(rows);
     FWords = std::move(words);
     FHeight = static_cast<std::uint16_t>(FRows.size());
+    FWidthsPending.store(false, std::memory_order_relaxed);
     UpdateWidth();
 }
 
 std::uint32_t TCTPGraphic::CalcWidth() const
+{
+    KnowWidths();
+    return WidestRow();
+}
+
+std::uint32_t TCTPGraphic::WidestRow() const
 {
     if (FHeight == 0 || FHeight == 0xFFFF)
         return 0;
@@ -355,13 +418,17 @@ void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
         TRowEntry *last = nullptr;
         std::uint16_t lastOffset = 0;
         std::uint64_t total = 0;
-        std::uint16_t widest = 0;
+        const std::uint8_t mode = FMode;
+        // The rows' words lie back to back in FWords, in row order: a row
+        // starts where the present rows above it end.
         const auto present = [&](TRowEntry &row, std::uint16_t rowOffset) {
             row.Present = true;
+            row.Mode = mode;
             if (last) {
                 last->Count = static_cast<std::uint16_t>(rowOffset - lastOffset);
                 total += last->Count;
             }
+            row.Offset = static_cast<std::size_t>(total);
             last = &row;
             lastOffset = rowOffset;
         };
@@ -383,8 +450,10 @@ void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
         }
         Stream.Skip(std::min<std::uint64_t>(table.size(), 2u * std::uint64_t(NumLines)));
 
+        FWidthIfZero = 0;
         if (!last) {
             Stream.SetPosition(recordStart + FDataSize);
+            FImageWidth = 0; // no present row
         } else {
             last->Count = static_cast<std::uint16_t>(sentinel - lastOffset);
             total += last->Count;
@@ -393,26 +462,15 @@ void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
             // beyond the end of the data are 0.
             const std::size_t bytes = static_cast<std::size_t>(total) * 2;
             FWords.resize(static_cast<std::size_t>(total));
-            const std::uint16_t *const words = FWords.data();
             auto *const target = reinterpret_cast<std::uint8_t *>(FWords.data());
             const std::size_t there = Stream.Read(target, bytes);
             if (there < bytes)
                 std::memset(target + there, 0, bytes - there);
-            const std::uint8_t mode = FMode;
-            std::size_t at = 0;
-            for (std::size_t r = 0; r < NumLines; ++r) {
-                TRowEntry &row = rows[r];
-                if (!row.Present)
-                    continue;
-                row.Offset = at;
-                row.Mode = mode;
-                row.Width = RowWidth(words + at, row.Count);
-                widest = std::max(widest, row.Width);
-                at += row.Count;
-            }
+            // The widths by the tags, and with them the widest row (UpdateWidth),
+            // when first asked for: a walk over every run of every row is
+            // most of a load, and many frames are never measured.
+            FWidthsPending.store(true, std::memory_order_release);
         }
-        // The widest present row (0 when there is none), as UpdateWidth.
-        FWidth = widest;
     } catch (...) {
         FRows.clear();
         FWords.clear();

@@ -27,6 +27,7 @@
 #include "MiscColors.h"
 #include "SysUtils.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -176,8 +177,22 @@ public:
     std::uint8_t Mode() const { return FMode; }
     std::uint16_t Height() const { return FHeight; }
     std::uint16_t GetHeight() const { return FHeight; }
-    std::uint32_t Width() const { return FWidth; }
-    void SetWidth(std::uint32_t AWidth) { FWidth = AWidth; }
+    // The widest row. After a load the rows' widths are worked out when
+    // first asked for (Width, LineWidth, GetLine, CalcWidth), once; concurrent
+    // readers of one image may ask at the same time.
+    std::uint32_t Width() const
+    {
+        KnowWidths();
+        return FImageWidth;
+    }
+    void SetWidth(std::uint32_t AWidth)
+    {
+        KnowWidths();
+        FImageWidth = AWidth;
+    }
+    // Width becomes AWidth if it is 0, as the block does after reading a
+    // record; with the widths still to be worked out, that is when they are.
+    void SetWidthIfZero(std::uint32_t AWidth);
     std::uint32_t DataSize() const { return FDataSize; }
     void SetDataSize(std::uint32_t ASize) { FDataSize = ASize; }
     // True for an image that holds rows to draw (Height is not $FFFF).
@@ -204,7 +219,7 @@ public:
 
     // 0 for Height 0 or $FFFF, else the widest present row.
     std::uint32_t CalcWidth() const;
-    void UpdateWidth() { FWidth = CalcWidth(); }
+    void UpdateWidth() { FImageWidth = CalcWidth(); }
 
     // Reads the rest of a frame record whose line count NumLines was read;
     // DataSize must hold the record's size. A line count of $FFFF reads as no
@@ -263,14 +278,27 @@ public:
 
 protected:
     struct TRowEntry {
-        std::size_t Offset = 0;     // first word in FWords
-        std::uint32_t Count = 0;    // number of words
-        std::uint16_t Width = 0;
+        std::size_t Offset = 0;       // first word in FWords
+        std::uint32_t Count = 0;      // number of words
+        mutable std::uint16_t Width = 0; // not yet set while FWidthsPending
         std::uint8_t Mode = 0;
         bool Present = false;
     };
 
     const TRowEntry &Entry(std::uint32_t Row) const;
+
+    // The rows' widths and the image's are known unless FWidthsPending says
+    // they are still to be worked out (after a load); KnowWidths does that
+    // first.
+    void KnowWidths() const
+    {
+        if (FWidthsPending.load(std::memory_order_acquire))
+            WorkOutWidths();
+    }
+    void WorkOutWidths() const;
+    // The widest present row among the first Height, from the rows' widths.
+    std::uint32_t WidestRow() const;
+    void CopyFrom(const TCTPGraphic &Source);
 
     // The row word buffer. Growing it leaves the new words unset: the loader
     // fills every word it adds, so zeroing them first would be wasted work.
@@ -292,7 +320,11 @@ protected:
     std::uint8_t FMode = 0;
     std::uint16_t FHeight = 0xFFFF;
     std::uint32_t FDataSize = 0;
-    std::uint32_t FWidth = 0xFFFF;
+    mutable std::uint32_t FImageWidth = 0xFFFF; // not yet set while FWidthsPending
+    // The width the image takes when its widest row is 0 wide, once the
+    // widths are worked out (0: none).
+    std::uint32_t FWidthIfZero = 0;
+    mutable std::atomic<bool> FWidthsPending{false};
     std::vector<TRowEntry> FRows;
     TWordBuffer FWords;
 };

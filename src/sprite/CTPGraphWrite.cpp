@@ -20,7 +20,7 @@ template <class TDraw> void TCTPGraphic::SaveToTGA(const std::string &FileName, 
     if (!HasImage())
         return;
     TImageArray32 pixels;
-    InitImageArray32(pixels, static_cast<std::uint16_t>(FWidth), FHeight, BackColor);
+    InitImageArray32(pixels, static_cast<std::uint16_t>(Width()), FHeight, BackColor);
     Draw(pixels);
     SaveAsTGA(pixels, FileName);
 }
@@ -29,8 +29,8 @@ template <class TDraw> void TCTPGraphic::SaveToBMP(const std::string &FileName, 
 {
     if (!HasImage())
         return;
-    CheckImageSize(FWidth, FHeight);
-    TMemorySurface bitmap(static_cast<int>(FWidth), FHeight, BackColor);
+    CheckImageSize(Width(), FHeight);
+    TMemorySurface bitmap(static_cast<int>(Width()), FHeight, BackColor);
     Draw(bitmap);
     SaveAsBMP(FileName, bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.BytesPerLine());
 }

@@ -379,8 +379,7 @@ void TCTPAnimBlock::ReadFramePart(TSpriteStream &Stream)
             RefuseBlock();
         Stream.SetPosition(start);
         frame->LoadFromStream(Stream);
-        if (frame->Width() == 0)
-            frame->SetWidth(FWidth);
+        frame->SetWidthIfZero(FWidth);
         start += frame->DataSize();
         if (FKind == 1)
             Stream.Read32();
@@ -427,8 +426,7 @@ void TCTPAnimBlock::ReadPackedRecords(TSpriteStream &Stream)
             frame.LoadFromStream(Stream);
             start += entry;
         }
-        if (frame.Width() == 0)
-            frame.SetWidth(FWidth);
+        frame.SetWidthIfZero(FWidth);
     }
     Stream.SetPosition(start);
 }
