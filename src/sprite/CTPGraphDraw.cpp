@@ -766,14 +766,18 @@ template <class TDrawRow> void TCTPGraphic::ForEachRow(std::int32_t Y, TDrawRow 
 {
     if (!HasImage())
         return;
-    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
-    for (std::size_t r = 0; r < rows; ++r) {
-        const TRowEntry &row = FRows[r];
+    KnowRows();
+    const std::size_t count = std::min<std::size_t>(FHeight, FStore.RowCount());
+    const TRowEntry *const rows = FStore.Rows();
+    const std::uint16_t *const words = FStore.Words();
+    const std::size_t wordCount = FStore.WordCount();
+    for (std::size_t r = 0; r < count; ++r) {
+        const TRowEntry &row = rows[r];
         if (!row.Present || row.Count == 0)
             continue;
-        if (row.Offset > FWords.size() || row.Count > FWords.size() - row.Offset)
+        if (row.Offset > wordCount || row.Count > wordCount - row.Offset)
             continue; // never reached with rows the image made itself
-        Draw(std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count), row.Mode,
+        Draw(std::span<const std::uint16_t>(words + row.Offset, row.Count), row.Mode,
              std::int64_t(Y) + std::int64_t(r));
     }
 }

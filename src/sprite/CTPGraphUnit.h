@@ -19,9 +19,10 @@
 //   $EC $ED $FA $FB $FE $FF: the same as $0C $0D $0A $0B $0D $0F, last run.
 // Every other tag is a word that is passed over.
 //
-// In memory a frame image keeps the words of all its rows in one contiguous
-// buffer, with an offset, a length, a width and a colour layout per row; a
-// TLine handed out for a row is a view into that buffer.
+// In memory a frame image keeps a table of its rows (an offset, a length, a
+// width and a colour layout per row) and the words of all its rows back to
+// back, both in one allocation; a TLine handed out for a row is a view into
+// those words.
 #pragma once
 
 #include "MiscColors.h"
@@ -31,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -201,7 +203,7 @@ public:
     // Rows. LineCount is the number of row entries (Height after a load; 0 for
     // an image without image). The row accessors fail with EListError for a
     // row at or beyond LineCount.
-    std::uint32_t LineCount() const { return static_cast<std::uint32_t>(FRows.size()); }
+    std::uint32_t LineCount() const { return static_cast<std::uint32_t>(FStore.RowCount()); }
     bool IsLinePresent(std::uint32_t Row) const;
     // The row as a view onto this image's words, or none for an empty row.
     std::optional<TLine> GetLine(std::uint32_t Row) const;
@@ -215,7 +217,7 @@ public:
     // the image's Mode: Height becomes their number and Width the widest.
     void SetRows(const std::vector<std::optional<std::vector<std::uint16_t>>> &Rows);
     // All row words, back to back in row order.
-    std::span<const std::uint16_t> AllWords() const { return FWords; }
+    std::span<const std::uint16_t> AllWords() const { return {FStore.Words(), FStore.WordCount()}; }
 
     // 0 for Height 0 or $FFFF, else the widest present row.
     std::uint32_t CalcWidth() const;
@@ -278,55 +280,87 @@ public:
 
 protected:
     struct TRowEntry {
-        std::size_t Offset = 0;       // first word in FWords
-        std::uint32_t Count = 0;      // number of words
-        mutable std::uint16_t Width = 0; // not yet set while FWidthsPending
+        std::uint32_t Offset = 0;        // first word in the store's words
+        std::uint32_t Count = 0;         // number of words
+        mutable std::uint16_t Width = 0; // not yet set while the widths are pending
         std::uint8_t Mode = 0;
         bool Present = false;
     };
 
+    // An image's rows in one allocation, so that a load or a copy allocates
+    // once: the row table, the offset table of the frame record the rows
+    // were loaded from, and the words of all rows back to back. The table
+    // and the words of a new store are unset: whoever makes one sets them.
+    class TRowStore {
+    public:
+        TRowStore() = default;
+        // "Out of memory" for more words than a row's offset can reach.
+        TRowStore(std::size_t Rows, std::size_t Words);
+        // Rows empty rows and no words.
+        static TRowStore EmptyRows(std::size_t Rows);
+        // A copy of Source's words and, as WithEntries and WithOffsets say,
+        // its row table and its offset table.
+        TRowStore(const TRowStore &Source, bool WithEntries, bool WithOffsets);
+        TRowStore(TRowStore &&Source) noexcept;
+        TRowStore &operator=(TRowStore &&Source) noexcept;
+        ~TRowStore() = default;
+
+        std::size_t RowCount() const { return FRowCount; }
+        std::size_t WordCount() const { return FWordCount; }
+        TRowEntry *Rows() const { return FBytes ? std::launder(reinterpret_cast<TRowEntry *>(FBytes.get())) : nullptr; }
+        // The record's offset table (RowCount words); the words follow it.
+        std::uint16_t *Offsets() const { return At(OffsetsAt()); }
+        std::uint16_t *Words() const { return At(WordsAt()); }
+
+    private:
+        std::size_t OffsetsAt() const { return FRowCount * sizeof(TRowEntry); }
+        std::size_t WordsAt() const { return OffsetsAt() + FRowCount * sizeof(std::uint16_t); }
+        std::size_t ByteCount() const { return WordsAt() + FWordCount * sizeof(std::uint16_t); }
+        std::uint16_t *At(std::size_t Byte) const
+        {
+            return FBytes ? std::launder(reinterpret_cast<std::uint16_t *>(FBytes.get() + Byte)) : nullptr;
+        }
+
+        std::unique_ptr<std::byte[]> FBytes;
+        std::size_t FRowCount = 0;
+        std::size_t FWordCount = 0;
+    };
+
     const TRowEntry &Entry(std::uint32_t Row) const;
 
-    // The rows' widths and the image's are known unless FWidthsPending says
-    // they are still to be worked out (after a load); KnowWidths does that
-    // first.
+    // After a load, the row table is made from the record's offsets when a
+    // row is first looked at, and the widths of the rows and the image are
+    // worked out when first asked for: a load itself copies the record's
+    // bytes and no more. FPending says what is still to be done.
+    enum : std::uint8_t { kWidthsPending = 1, kRowsPending = 2 };
+    void KnowRows() const
+    {
+        if (FPending.load(std::memory_order_acquire) & kRowsPending)
+            Settle(kRowsPending);
+    }
     void KnowWidths() const
     {
-        if (FWidthsPending.load(std::memory_order_acquire))
-            WorkOutWidths();
+        if (FPending.load(std::memory_order_acquire) != 0)
+            Settle(kRowsPending | kWidthsPending);
     }
-    void WorkOutWidths() const;
+    void Settle(std::uint8_t What) const;
+    void MakeRowTable() const;
     // The widest present row among the first Height, from the rows' widths.
     std::uint32_t WidestRow() const;
     void CopyFrom(const TCTPGraphic &Source);
 
-    // The row word buffer. Growing it leaves the new words unset: the loader
-    // fills every word it adds, so zeroing them first would be wasted work.
-    template <class T> struct TUnsetAllocator : std::allocator<T> {
-        using value_type = T;
-        TUnsetAllocator() = default;
-        template <class U> TUnsetAllocator(const TUnsetAllocator<U> &) noexcept {}
-        template <class U> struct rebind {
-            using other = TUnsetAllocator<U>;
-        };
-        template <class U> void construct(U *Place) noexcept { ::new (static_cast<void *>(Place)) U; }
-        template <class U, class... TArgs> void construct(U *Place, TArgs &&...Args)
-        {
-            ::new (static_cast<void *>(Place)) U(std::forward<TArgs>(Args)...);
-        }
-    };
-    using TWordBuffer = std::vector<std::uint16_t, TUnsetAllocator<std::uint16_t>>;
-
     std::uint8_t FMode = 0;
     std::uint16_t FHeight = 0xFFFF;
     std::uint32_t FDataSize = 0;
-    mutable std::uint32_t FImageWidth = 0xFFFF; // not yet set while FWidthsPending
+    mutable std::uint32_t FImageWidth = 0xFFFF; // not yet set while the widths are pending
     // The width the image takes when its widest row is 0 wide, once the
     // widths are worked out (0: none).
     std::uint32_t FWidthIfZero = 0;
-    mutable std::atomic<bool> FWidthsPending{false};
-    std::vector<TRowEntry> FRows;
-    TWordBuffer FWords;
+    // The sentinel of the record the rows were loaded from: where its row
+    // data ends, for the row table still to be made.
+    std::uint16_t FSentinel = 0;
+    mutable std::atomic<std::uint8_t> FPending{0};
+    TRowStore FStore;
 };
 
 // A frame image as an animation block stores it: colour layout 1.
