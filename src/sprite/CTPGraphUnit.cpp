@@ -102,6 +102,29 @@ inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count)
     return static_cast<std::uint16_t>(width);
 }
 
+// The number of row words of a frame record, from its offset table (Rows
+// little-endian words at Table) and its sentinel: each present row is as
+// long as the distance (mod 65536) to the next present row's offset, or to
+// the sentinel for the last one, so the table is walked from the bottom.
+// AnyPresent tells whether any row is present.
+std::uint64_t RecordWords(const std::uint8_t *Table, std::size_t Rows, std::uint16_t Sentinel, bool &AnyPresent)
+{
+    std::uint64_t total = 0;
+    bool any = false;
+    std::uint32_t next = Sentinel;
+    for (std::size_t r = Rows; r-- > 0;) {
+        std::uint16_t word;
+        std::memcpy(&word, Table + 2 * r, 2);
+        const std::uint32_t offset = word;
+        const bool present = offset != 0xFFFF;
+        total += present ? (next - offset) & 0xFFFFu : 0;
+        any |= present;
+        next = present ? offset : next;
+    }
+    AnyPresent = any;
+    return total;
+}
+
 } // namespace
 
 std::uint16_t CalcLineWidth(std::span<const std::uint16_t> Words) { return RowWidth(Words.data(), Words.size()); }
@@ -192,9 +215,38 @@ void TLine::SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const
     WriteRowWords(Stream, Data(), FMode, TargetMode, scratch);
 }
 
+// ---- TRowArena ---------------------------------------------------------------
+
+std::byte *TRowArena::Take(std::size_t Bytes)
+{
+    Bytes = (Bytes + Alignment - 1) / Alignment * Alignment;
+    // A large request gets a piece of its own, so the current one goes on.
+    if (Bytes > PieceBytes / 4) {
+        FPieces.emplace_back(new std::byte[Bytes]);
+        return FPieces.back().get();
+    }
+    if (Bytes > FLeft) {
+        FPieces.emplace_back(new std::byte[PieceBytes]);
+        FFree = FPieces.back().get();
+        FLeft = PieceBytes;
+    }
+    std::byte *const taken = FFree;
+    FFree += Bytes;
+    FLeft -= Bytes;
+    return taken;
+}
+
+void TRowArena::Release()
+{
+    FPieces.clear();
+    FFree = nullptr;
+    FLeft = 0;
+}
+
 // ---- TCTPGraphic::TRowStore -------------------------------------------------
 
-TCTPGraphic::TRowStore::TRowStore(std::size_t Rows, std::size_t Words) : FRowCount(Rows), FWordCount(Words)
+TCTPGraphic::TRowStore::TRowStore(std::size_t Rows, std::size_t Words, TRowArena *Arena)
+    : FRowCount(Rows), FWordCount(Words)
 {
     // The entries and the words are placed in the bytes as they are: both
     // are plain values, and the offsets and words start where the entries
@@ -204,8 +256,20 @@ TCTPGraphic::TRowStore::TRowStore(std::size_t Rows, std::size_t Words) : FRowCou
     // A row's offset is 32 bits; no frame record reaches that far.
     if (Words > std::numeric_limits<std::uint32_t>::max())
         throw EOutOfMemory();
-    if (ByteCount() > 0)
-        FBytes.reset(new std::byte[ByteCount()]);
+    if (ByteCount() == 0)
+        return;
+    if (Arena) {
+        FBytes = Arena->Take(ByteCount());
+    } else {
+        FBytes = new std::byte[ByteCount()];
+        FOwned = true;
+    }
+}
+
+TCTPGraphic::TRowStore::~TRowStore()
+{
+    if (FOwned)
+        delete[] FBytes;
 }
 
 TCTPGraphic::TRowStore TCTPGraphic::TRowStore::EmptyRows(std::size_t Rows)
@@ -221,21 +285,26 @@ TCTPGraphic::TRowStore::TRowStore(const TRowStore &Source, bool WithEntries, boo
     if (!FBytes)
         return;
     if (WithEntries)
-        std::memcpy(FBytes.get(), Source.FBytes.get(), OffsetsAt());
+        std::memcpy(FBytes, Source.FBytes, OffsetsAt());
     if (WithOffsets)
-        std::memcpy(FBytes.get() + OffsetsAt(), Source.FBytes.get() + OffsetsAt(), WordsAt() - OffsetsAt());
-    std::memcpy(FBytes.get() + WordsAt(), Source.FBytes.get() + WordsAt(), ByteCount() - WordsAt());
+        std::memcpy(FBytes + OffsetsAt(), Source.FBytes + OffsetsAt(), WordsAt() - OffsetsAt());
+    std::memcpy(FBytes + WordsAt(), Source.FBytes + WordsAt(), ByteCount() - WordsAt());
 }
 
 TCTPGraphic::TRowStore::TRowStore(TRowStore &&Source) noexcept
-    : FBytes(std::move(Source.FBytes)), FRowCount(std::exchange(Source.FRowCount, 0)),
-      FWordCount(std::exchange(Source.FWordCount, 0))
+    : FBytes(std::exchange(Source.FBytes, nullptr)), FOwned(std::exchange(Source.FOwned, false)),
+      FRowCount(std::exchange(Source.FRowCount, 0)), FWordCount(std::exchange(Source.FWordCount, 0))
 {
 }
 
 TCTPGraphic::TRowStore &TCTPGraphic::TRowStore::operator=(TRowStore &&Source) noexcept
 {
-    FBytes = std::move(Source.FBytes);
+    if (this == &Source)
+        return *this;
+    if (FOwned)
+        delete[] FBytes;
+    FBytes = std::exchange(Source.FBytes, nullptr);
+    FOwned = std::exchange(Source.FOwned, false);
     FRowCount = std::exchange(Source.FRowCount, 0);
     FWordCount = std::exchange(Source.FWordCount, 0);
     return *this;
@@ -489,7 +558,7 @@ std::uint32_t TCTPGraphic::WidestRow() const
     return width;
 }
 
-void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
+void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream, TRowArena *Arena)
 {
     // The line count has just been read: the record began two bytes back.
     const std::uint64_t recordStart = Stream.Position() >= 2 ? Stream.Position() - 2 : 0;
@@ -525,21 +594,9 @@ void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
             table = reinterpret_cast<const std::uint8_t *>(completed.data());
         }
 
-        // The number of words: each present row is as long as the distance
-        // (mod 65536) to the next present row's offset, or to the sentinel
-        // for the last one, so the table is walked from the bottom.
         const std::uint16_t sentinel = static_cast<std::uint16_t>(FDataSize / 2 - NumLines - 1u);
-        std::uint64_t total = 0;
         bool anyPresent = false;
-        for (std::uint32_t next = sentinel, r = NumLines; r-- > 0;) {
-            std::uint16_t word;
-            std::memcpy(&word, table + 2 * r, 2);
-            const std::uint32_t offset = word;
-            const bool present = offset != 0xFFFF;
-            total += present ? (next - offset) & 0xFFFFu : 0;
-            anyPresent |= present;
-            next = present ? offset : next;
-        }
+        const std::uint64_t total = RecordWords(table, NumLines, sentinel, anyPresent);
 
         FWidthIfZero = 0;
         if (!anyPresent) {
@@ -550,7 +607,7 @@ void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
             return;
         }
         Stream.Spend(total);
-        TRowStore store(NumLines, static_cast<std::size_t>(total));
+        TRowStore store(NumLines, static_cast<std::size_t>(total), Arena);
         // The offsets and the rows' words, which follow one another from
         // here, in one copy; words beyond the end of the data are 0.
         auto *const target = reinterpret_cast<std::uint8_t *>(store.Offsets());
@@ -642,10 +699,10 @@ TCTPSpriteFrame::TCTPSpriteFrame() { SetMode(1); }
 
 TCTPSpriteFrame::TCTPSpriteFrame(std::uint8_t AMode) : TCTPSpriteFrame() { SetMode(AMode); }
 
-void TCTPSpriteFrame::LoadFromStream(TSpriteStream &Stream)
+void TCTPSpriteFrame::LoadFromStream(TSpriteStream &Stream, TRowArena *Arena)
 {
     const std::uint16_t numLines = Stream.Read16();
-    LoadFromStream(numLines, Stream);
+    LoadFromStream(numLines, Stream, Arena);
 }
 
 void TCTPSpriteFrame::SaveToStream(TSpriteStream &Stream) const

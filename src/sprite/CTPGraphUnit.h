@@ -152,6 +152,30 @@ private:
     bool FIsView = false;
 };
 
+// Storage for the rows of many frame images, for the block that loads them:
+// the images of a block take their rows from a few large pieces instead of
+// an allocation each. The images whose rows it holds must be gone before it
+// is released or destroyed; what an image no longer uses stays taken until
+// then.
+class TRowArena {
+public:
+    TRowArena() = default;
+    TRowArena(const TRowArena &) = delete;
+    TRowArena &operator=(const TRowArena &) = delete;
+
+    // Bytes bytes, aligned for any row data.
+    std::byte *Take(std::size_t Bytes);
+    // Frees every piece.
+    void Release();
+
+private:
+    static constexpr std::size_t PieceBytes = 64 * 1024;
+    static constexpr std::size_t Alignment = 16;
+    std::vector<std::unique_ptr<std::byte[]>> FPieces;
+    std::byte *FFree = nullptr;
+    std::size_t FLeft = 0;
+};
+
 // One frame image: Height rows (Height $FFFF: no image, the state of a new
 // image, which drawing, writing and CalcWidth treat as nothing to do).
 class TCTPGraphic {
@@ -225,8 +249,9 @@ public:
 
     // Reads the rest of a frame record whose line count NumLines was read;
     // DataSize must hold the record's size. A line count of $FFFF reads as no
-    // image, the stream put after the record.
-    void LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream);
+    // image, the stream put after the record. The rows go into Arena when one
+    // is given.
+    void LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream, TRowArena *Arena = nullptr);
     // Writes the offset table and the rows (not the line count), colour
     // words in layout TargetMode. Nothing for an image without image.
     void SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const;
@@ -294,8 +319,9 @@ protected:
     class TRowStore {
     public:
         TRowStore() = default;
-        // "Out of memory" for more words than a row's offset can reach.
-        TRowStore(std::size_t Rows, std::size_t Words);
+        // Bytes of its own, or taken from Arena. "Out of memory" for more
+        // words than a row's offset can reach.
+        TRowStore(std::size_t Rows, std::size_t Words, TRowArena *Arena = nullptr);
         // Rows empty rows and no words.
         static TRowStore EmptyRows(std::size_t Rows);
         // A copy of Source's words and, as WithEntries and WithOffsets say,
@@ -303,11 +329,11 @@ protected:
         TRowStore(const TRowStore &Source, bool WithEntries, bool WithOffsets);
         TRowStore(TRowStore &&Source) noexcept;
         TRowStore &operator=(TRowStore &&Source) noexcept;
-        ~TRowStore() = default;
+        ~TRowStore();
 
         std::size_t RowCount() const { return FRowCount; }
         std::size_t WordCount() const { return FWordCount; }
-        TRowEntry *Rows() const { return FBytes ? std::launder(reinterpret_cast<TRowEntry *>(FBytes.get())) : nullptr; }
+        TRowEntry *Rows() const { return FBytes ? std::launder(reinterpret_cast<TRowEntry *>(FBytes)) : nullptr; }
         // The record's offset table (RowCount words); the words follow it.
         std::uint16_t *Offsets() const { return At(OffsetsAt()); }
         std::uint16_t *Words() const { return At(WordsAt()); }
@@ -318,10 +344,11 @@ protected:
         std::size_t ByteCount() const { return WordsAt() + FWordCount * sizeof(std::uint16_t); }
         std::uint16_t *At(std::size_t Byte) const
         {
-            return FBytes ? std::launder(reinterpret_cast<std::uint16_t *>(FBytes.get() + Byte)) : nullptr;
+            return FBytes ? std::launder(reinterpret_cast<std::uint16_t *>(FBytes + Byte)) : nullptr;
         }
 
-        std::unique_ptr<std::byte[]> FBytes;
+        std::byte *FBytes = nullptr;
+        bool FOwned = false; // FBytes is this store's own allocation, not an arena's
         std::size_t FRowCount = 0;
         std::size_t FWordCount = 0;
     };
@@ -376,8 +403,9 @@ public:
     using TCTPGraphic::LoadFromStream;
     using TCTPGraphic::SaveToStream;
     // Reads one frame record at the stream's position: the line count (a
-    // complete read, "Stream read error" when the data ends), then the rest.
-    void LoadFromStream(TSpriteStream &Stream);
+    // complete read, "Stream read error" when the data ends), then the rest,
+    // into Arena when one is given.
+    void LoadFromStream(TSpriteStream &Stream, TRowArena *Arena = nullptr);
     // Writes Height as one word, then the rest in colour layout 1.
     void SaveToStream(TSpriteStream &Stream) const;
 };

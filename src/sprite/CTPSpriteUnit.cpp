@@ -107,9 +107,11 @@ void TCTPAnimBlock::SetNumFrames(std::uint16_t Value)
     if (Value == FNumFrames)
         return;
     const std::uint16_t newTotal = static_cast<std::uint16_t>(Value * FGraphicsPerFrame);
-    if (FFrames.size() > newTotal)
+    if (FFrames.size() > newTotal) {
         FFrames.resize(newTotal);
-    else
+        if (FFrames.empty())
+            FRowArena.Release();
+    } else
         while (FFrames.size() < newTotal)
             FFrames.push_back(std::make_unique<TCTPSpriteFrame>());
     FNumFrames = Value;
@@ -378,7 +380,7 @@ void TCTPAnimBlock::ReadFramePart(TSpriteStream &Stream)
         if (start > Stream.Size())
             RefuseBlock();
         Stream.SetPosition(start);
-        frame->LoadFromStream(Stream);
+        frame->LoadFromStream(Stream, &FRowArena);
         frame->SetWidthIfZero(FWidth);
         start += frame->DataSize();
         if (FKind == 1)
@@ -419,11 +421,11 @@ void TCTPAnimBlock::ReadPackedRecords(TSpriteStream &Stream)
             }
             recordStream.SetDecodeBudget(Stream.DecodeBudget());
             frame.SetDataSize(unpacked);
-            frame.LoadFromStream(recordStream);
+            frame.LoadFromStream(recordStream, &FRowArena);
             Stream.Spend(Stream.DecodeBudget() - recordStream.DecodeBudget());
             start += 4 + std::uint64_t(entry);
         } else {
-            frame.LoadFromStream(Stream);
+            frame.LoadFromStream(Stream, &FRowArena);
             start += entry;
         }
         frame.SetWidthIfZero(FWidth);
