@@ -393,6 +393,10 @@ void TCTPAnimBlock::ReadPackedRecords(TSpriteStream &Stream)
     // The size entries are in the images' DataSize; each record's bytes
     // follow the one before without gaps.
     std::uint64_t start = Stream.Position();
+    // One buffer for the unpacked records, grown to the largest; a record's
+    // rows are copied out of it as it is read.
+    std::unique_ptr<std::uint8_t[]> unpackedRecord;
+    std::size_t unpackedRoom = 0;
     for (std::size_t i = 0; i < FFrames.size(); ++i) {
         TCTPSpriteFrame &frame = *FFrames[i];
         if (start > Stream.Size())
@@ -415,7 +419,12 @@ void TCTPAnimBlock::ReadPackedRecords(TSpriteStream &Stream)
             TSpriteStream recordStream;
             if (method == 0) {
                 Stream.Spend(unpacked);
-                recordStream = TSpriteStream(UnpackFrameRecord(bytes, payload, unpacked));
+                if (unpacked > unpackedRoom) {
+                    unpackedRecord.reset(new std::uint8_t[unpacked]);
+                    unpackedRoom = unpacked;
+                }
+                UnpackFrameRecord(bytes, payload, unpackedRecord.get(), unpacked);
+                recordStream = TSpriteStream::Over(std::span<const std::uint8_t>(unpackedRecord.get(), unpacked));
             } else {
                 recordStream = TSpriteStream::Over(std::span<const std::uint8_t>(bytes, payload));
             }
