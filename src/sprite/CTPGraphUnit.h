@@ -66,6 +66,13 @@ constexpr TColor Color16ToColor(std::uint16_t Value, std::uint8_t Mode)
     Color16ToRGB(Value, Mode, rgb);
     return TColor(rgb.rgbtRed) | TColor(rgb.rgbtGreen) << 8 | TColor(rgb.rgbtBlue) << 16;
 }
+
+// The drawing operations walk rows rich in feathered pixels a faster way
+// where the processor allows it; it paints exactly what the plain walk
+// paints. On unless switched off, which only the tests that compare the two
+// walks do; FastRowWalk tells whether it is on and this processor has it.
+void SetFastRowWalk(bool On);
+bool FastRowWalk();
 // ---- end of drawing and image writers ----
 
 // Value read in colour layout FromMode, composed in layout ToMode (1 is
