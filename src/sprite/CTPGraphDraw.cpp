@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <atomic>
 #include <optional>
 #include <type_traits>
@@ -838,26 +839,9 @@ template <class TCursor> KAVRIN_FAST_TARGET inline void WalkInTurn(std::optional
             in[k] = Cursors[k]->Step(Top);
 }
 
-// Whether a row is worth the fast walk: one whose words are feathered
-// pixels for a good part (a sixth or more of its first words are words whose
-// high byte is $0F, which is all feathered pixels' tags and a few colour
-// words).
-// Rows of long runs, or of many runs other than feathered pixels, are walked
-// faster by WalkRow, whose branches the processor foresees there.
-KAVRIN_FAST_TARGET inline bool WorthFastWalk(const std::uint16_t *Words, std::size_t Count)
-{
-    // The first 32 words tell well enough.
-    const std::size_t looked = std::min<std::size_t>(Count, 32);
-    const __m512i v = _mm512_maskz_loadu_epi16(__mmask32(_bzhi_u32(0xFFFFFFFFu, unsigned(looked))), Words);
-    const unsigned feathers = unsigned(_mm_popcnt_u32(unsigned(
-        _mm512_mask_cmpeq_epi16_mask(__mmask32(_bzhi_u32(0xFFFFFFFFu, unsigned(looked))), _mm512_srli_epi16(v, 8),
-                                     _mm512_set1_epi16(0x0F)))));
-    return 6 * std::size_t(feathers) >= looked;
-}
-
 // The fast walk of Count rows, all in colour layout Layout1, from column
-// X >= 0; MakePainter(Line) gives the painter of a line. The rows worth it
-// are walked fast, three in turn, the others by WalkRow.
+// X >= 0; MakePainter(Line) gives the painter of a line. Three rows are
+// walked in turn.
 template <bool Layout1, class TMakePainter>
 KAVRIN_FAST_TARGET void FastWalkRows(const TFastRow *Rows, std::size_t Count, std::int64_t X, std::int64_t Width,
                                      std::uint32_t TopByte, TMakePainter &&MakePainter)
@@ -871,11 +855,6 @@ KAVRIN_FAST_TARGET void FastWalkRows(const TFastRow *Rows, std::size_t Count, st
     std::size_t waiting = 0;
     for (std::size_t r = 0; r < Count; ++r) {
         const TFastRow &row = Rows[r];
-        if (!WorthFastWalk(row.Words, row.Count)) {
-            TPainter painter = MakePainter(row.Line);
-            WalkRowFrom(row.Words, row.Count, 0, X, Width, painter);
-            continue;
-        }
         cursors[waiting++].emplace(TCursor{row.Words, row.Words, row.Words + row.Count, X, Width, MakePainter(row.Line)});
         if (waiting == 3) {
             WalkInTurn(cursors, 3, top);
@@ -888,8 +867,8 @@ KAVRIN_FAST_TARGET void FastWalkRows(const TFastRow *Rows, std::size_t Count, st
 const bool HasFastRows = false;
 #endif
 
-// Collects the rows that a drawing hands out for the fast walk and walks
-// them in batches of one colour layout (the last batch at Flush);
+// Collects the rows that a drawing hands out and walks them fast, in
+// batches of one colour layout (the last batch at Flush);
 // MakePainter(Line, Mode) gives the painter of a line.
 template <class TMakePainter> class TFastRows {
 public:
@@ -926,12 +905,29 @@ private:
     bool FLayout1 = true;
 };
 
-// Whether a drawing from column X with painters of type TPainter takes the
-// fast walk.
-template <class TPainter> bool TakesFastRows(std::int64_t X)
+// The rows of a whole image for a drawing, and whether they are worth the
+// fast walk (see TCTPGraphic::FeatherRich); a single row never is.
+template <class TEach> struct TImageRows {
+    TEach Each;
+    bool FeatherRich;
+    template <class TDraw> void operator()(TDraw &&Draw) const { Each(Draw); }
+};
+template <class TEach> TImageRows(TEach, bool) -> TImageRows<TEach>;
+
+template <class TRows> bool RowsAreFeatherRich(const TRows &Rows)
+{
+    if constexpr (requires { Rows.FeatherRich; })
+        return Rows.FeatherRich;
+    else
+        return false;
+}
+
+// Whether a drawing of Rows from column X with painters of type TPainter
+// takes the fast walk.
+template <class TPainter, class TRows> bool TakesFastRows(const TRows &Rows, std::int64_t X)
 {
     return TPainter::FastWords.Kind != TFastWords::None && X >= 0 && HasFastRows &&
-           FastRowsOn.load(std::memory_order_relaxed);
+           FastRowsOn.load(std::memory_order_relaxed) && RowsAreFeatherRich(Rows);
 }
 
 // ---- Rows onto a target ------------------------------------------------------
@@ -950,7 +946,7 @@ void DrawOnSurface(TDrawSurface &Canvas, std::int64_t X, const TDrawParams &Para
     if (const TPixelLines lines = Canvas.PixelLines()) {
         using TDirectPainter = TPainter<TDirectLine>;
         if constexpr (TDirectPainter::FastWords.Kind != TFastWords::None) {
-            if (TakesFastRows<TDirectPainter>(X)) {
+            if (TakesFastRows<TDirectPainter>(ForRows, X)) {
             auto make = [&](std::uint32_t *Line, std::uint8_t Mode) {
                 return TDirectPainter({Line, lines.TopByte, Mode}, Params);
             };
@@ -986,7 +982,7 @@ void DrawInArray(TImageArray32 &Pixels, std::int64_t X, const TDrawParams &Param
     if (width <= 0 || height <= 0)
         return;
     if constexpr (TPainter::FastWords.Kind != TFastWords::None) {
-        if (TakesFastRows<TPainter>(X)) {
+        if (TakesFastRows<TPainter>(ForRows, X)) {
             auto make = [&](std::uint32_t *Line, std::uint8_t Mode) { return TPainter(Line, Mode, Params); };
             TFastRows<decltype(make)> rows(X, width, 0, make);
             ForRows([&](TWords W, std::uint8_t Mode, std::int64_t Y) {
@@ -1170,23 +1166,23 @@ template <class TDrawRow> void TCTPGraphic::ForEachRow(std::int32_t Y, TDrawRow 
 void TCTPGraphic::DrawCombined(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
                                std::uint8_t ShadowMode) const
 {
-    Render::Combined([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas, ShadowColor, ShadowMode);
+    Render::Combined(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Canvas, ShadowColor, ShadowMode);
 }
 
 void TCTPGraphic::DrawCombinedToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor,
                                       std::uint8_t ShadowMode) const
 {
-    Render::CombinedToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels, ShadowColor, ShadowMode);
+    Render::CombinedToArray(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Pixels, ShadowColor, ShadowMode);
 }
 
 void TCTPGraphic::DrawPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
 {
-    Render::Pixels([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas);
+    Render::Pixels(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Canvas);
 }
 
 void TCTPGraphic::DrawPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
 {
-    Render::PixelsToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels);
+    Render::PixelsToArray(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Pixels);
 }
 
 void TCTPGraphic::DrawTransparencyMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
@@ -1206,12 +1202,12 @@ void TCTPGraphic::DrawMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas,
 
 void TCTPGraphic::DrawMaskedPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
 {
-    Render::MaskedPixels([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas);
+    Render::MaskedPixels(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Canvas);
 }
 
 void TCTPGraphic::DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
 {
-    Render::MaskedPixelsToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels);
+    Render::MaskedPixelsToArray(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Pixels);
 }
 
 void TCTPGraphic::DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const

@@ -68,17 +68,33 @@ std::uint16_t ConvertColor16(std::uint16_t Value, std::uint8_t FromMode, std::ui
 
 namespace {
 
+// The runs of a row that the width walk meets, and how many of them are
+// feathered pixels.
+struct TRunCount {
+    std::size_t Runs = 0;
+    std::size_t Feathers = 0;
+};
+
 // The width of Count row words at Words; see CalcLineWidth. The sum is kept
 // in a wider integer and cut to 16 bits at the end, which gives the same
-// value as cutting after every addition.
-inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count)
+// value as cutting after every addition. Counts, when given, gets the runs
+// walked.
+inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count, TRunCount *Counts = nullptr)
 {
     unsigned width = 0;
-    std::size_t i = 0;
+    std::size_t i = 0, runs = 0, feathers = 0;
+    const auto result = [&](unsigned Width) {
+        if (Counts) {
+            Counts->Runs += runs;
+            Counts->Feathers += feathers;
+        }
+        return static_cast<std::uint16_t>(Width);
+    };
     while (i < Count) {
         const unsigned tag = Words[i] >> 8;
         const unsigned count = Words[i] & 0xFF;
         ++i;
+        ++runs;
         switch (tag) {
         case 0x0A: case 0x0B: case 0x0D: case 0x0E:
             width += count;
@@ -88,19 +104,25 @@ inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count)
             i += count;
             break;
         case 0x0F:
+            ++feathers;
             width += 1;
             i += 1;
             break;
         case 0xEC: case 0xED: case 0xFA: case 0xFB: case 0xFE:
-            return static_cast<std::uint16_t>(width + count);
+            return result(width + count);
         case 0xFF:
-            return static_cast<std::uint16_t>(width + 1);
+            ++feathers;
+            return result(width + 1);
         default:
+            --runs;
             break;
         }
     }
-    return static_cast<std::uint16_t>(width);
+    return result(width);
 }
+
+// Whether at least half of the runs counted are feathered pixels.
+constexpr bool IsFeatherRich(const TRunCount &Counts) { return Counts.Runs > 0 && 2 * Counts.Feathers >= Counts.Runs; }
 
 // The number of row words of a frame record, from its offset table (Rows
 // little-endian words at Table) and its sentinel: each present row is as
@@ -351,6 +373,7 @@ void TCTPGraphic::CopyFrom(const TCTPGraphic &Source)
     FImageWidth = Source.FImageWidth;
     FWidthIfZero = Source.FWidthIfZero;
     FSentinel = Source.FSentinel;
+    FFeatherRich = Source.FFeatherRich;
     FMode = Source.FMode;
     FPending.store(pending, std::memory_order_relaxed);
 }
@@ -374,9 +397,11 @@ void TCTPGraphic::Settle(std::uint8_t What) const
     if ((What & kWidthsPending) && (pending & kWidthsPending)) {
         const std::uint16_t *const words = FStore.Words();
         const TRowEntry *const rows = FStore.Rows();
+        TRunCount counts;
         for (std::size_t r = 0; r < FStore.RowCount(); ++r)
             if (rows[r].Present)
-                rows[r].Width = RowWidth(words + rows[r].Offset, rows[r].Count);
+                rows[r].Width = RowWidth(words + rows[r].Offset, rows[r].Count, &counts);
+        FFeatherRich = IsFeatherRich(counts);
         const std::uint32_t widest = WidestRow();
         FImageWidth = widest == 0 && FWidthIfZero != 0 ? FWidthIfZero : widest;
         pending &= std::uint8_t(~kWidthsPending);
@@ -520,6 +545,7 @@ void TCTPGraphic::SetRows(const std::vector<std::optional<std::vector<std::uint1
     TRowEntry *const rows = store.Rows();
     std::uint16_t *const words = store.Words();
     std::uint32_t at = 0;
+    TRunCount counts;
     for (std::size_t r = 0; r < Rows.size(); ++r) {
         rows[r] = TRowEntry{};
         if (!Rows[r])
@@ -527,7 +553,7 @@ void TCTPGraphic::SetRows(const std::vector<std::optional<std::vector<std::uint1
         const std::vector<std::uint16_t> &src = *Rows[r];
         rows[r].Offset = at;
         rows[r].Count = static_cast<std::uint32_t>(src.size());
-        rows[r].Width = CalcLineWidth(src);
+        rows[r].Width = RowWidth(src.data(), src.size(), &counts);
         rows[r].Mode = FMode;
         rows[r].Present = true;
         std::copy(src.begin(), src.end(), words + at);
@@ -535,6 +561,7 @@ void TCTPGraphic::SetRows(const std::vector<std::optional<std::vector<std::uint1
     }
     FStore = std::move(store);
     FHeight = static_cast<std::uint16_t>(Rows.size());
+    FFeatherRich = IsFeatherRich(counts);
     FPending.store(0, std::memory_order_relaxed);
     UpdateWidth();
 }
@@ -604,6 +631,7 @@ void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream, 
             FStore = TRowStore::EmptyRows(NumLines);
             Stream.SetPosition(recordStart + FDataSize);
             FImageWidth = 0;
+            FFeatherRich = false;
             return;
         }
         Stream.Spend(total);

@@ -67,9 +67,9 @@ constexpr TColor Color16ToColor(std::uint16_t Value, std::uint8_t Mode)
     return TColor(rgb.rgbtRed) | TColor(rgb.rgbtGreen) << 8 | TColor(rgb.rgbtBlue) << 16;
 }
 
-// The drawing operations walk rows rich in feathered pixels a faster way
-// where the processor allows it; it paints exactly what the plain walk
-// paints. On unless switched off, which only the tests that compare the two
+// The drawing operations walk the rows of images rich in feathered pixels
+// (TCTPGraphic::FeatherRich) a faster way where the processor allows it; it
+// paints exactly what the plain walk paints. On unless switched off, which only the tests that compare the two
 // walks do; FastRowWalk tells whether it is on and this processor has it.
 void SetFastRowWalk(bool On);
 bool FastRowWalk();
@@ -284,6 +284,16 @@ public:
                     std::uint8_t ShadowMode) const;
     void DrawShadowToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor) const;
 
+    // Whether at least half of the image's runs are feathered pixels, which
+    // decides how the drawing operations walk its rows (see
+    // SetFastRowWalk); worked out with the widths. A row replaced by SetLine
+    // does not change it.
+    bool FeatherRich() const
+    {
+        KnowWidths();
+        return FFeatherRich;
+    }
+
     // Write the image as a 32-bit Targa file or a 24-bit bitmap file over a
     // background of BackColor, replacing FileName atomically. An image without
     // image writes nothing. "Cannot create file <name>", "Stream write error",
@@ -393,6 +403,7 @@ protected:
     // The sentinel of the record the rows were loaded from: where its row
     // data ends, for the row table still to be made.
     std::uint16_t FSentinel = 0;
+    mutable bool FFeatherRich = false; // not yet set while the widths are pending
     mutable std::atomic<std::uint8_t> FPending{0};
     TRowStore FStore;
 };
