@@ -231,6 +231,7 @@ TEST(DrawPaths, FastAndPlainWalksPaintTheSame)
     std::uniform_int_distribution<std::uint32_t> pixel;
     FastWalkSwitch walks;
     for (std::size_t f = 0; f < frames.size(); ++f) {
+        ASSERT_TRUE(frames[f].FeatherRich()) << "frame " << f << " takes the fast walk";
         TImageArray32 array;
         array.SetSize(110, 80, 0);
         for (int y = 0; y < array.Height(); ++y)
