@@ -35,7 +35,9 @@
 // On a surface that hands out its scan lines (TDrawSurface::PixelLines) the
 // runs are painted straight into them with the same kernels as an array's;
 // any other surface gets every run through its checked reads and writes.
-// Both give the same pixels.
+// Both give the same pixels. Images rich in feathered pixels may take a
+// faster walk of their rows (see "The fast walk" below), which gives the
+// same pixels too.
 #include "CTPGraphUnit.h"
 
 #include "DrawSurface.h"
