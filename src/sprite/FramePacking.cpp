@@ -31,8 +31,9 @@ inline void CopyBack(std::uint8_t *To, std::size_t Distance, std::size_t Length)
         return;
     }
     // Byte by byte: the copy overlaps what it writes.
+    const std::uint8_t *const from = To - Distance;
     for (std::size_t k = 0; k < Length; ++k)
-        To[k] = To[k - Distance];
+        To[k] = from[k];
 }
 
 } // namespace
