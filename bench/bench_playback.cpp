@@ -56,7 +56,7 @@ struct TBenchWindow {
         file.close();
         Form->OpenSpriteFile(path);
         Form->SetZoom(Zoom);
-        Form->FShadowMode = 1;
+        Form->FSettings.Preferences.FShadowMode = 1;
     }
 };
 

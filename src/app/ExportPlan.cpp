@@ -87,14 +87,12 @@ const char *LayerNameOf(TExportElement E)
 TExportColors ColorsOf(const TExportRequest &R, TExportElement E)
 {
     switch (E) {
-    case TExportElement::Combined: return {R.BGColor, R.SHColor, 0};
+    case TExportElement::Combined: return {R.BGColor, R.SHColor};
     case TExportElement::Mask:
-        return R.DiverseColors ? TExportColors{R.MaskImgBGColor, R.MaskImgMskColor, 0}
-                               : TExportColors{0x000000, 0xFFFFFF, 0};
+        return R.DiverseColors ? TExportColors{R.MaskImgBGColor, R.MaskImgMskColor} : TExportColors{0x000000, 0xFFFFFF};
     case TExportElement::Shadow:
-        return R.DiverseColors ? TExportColors{R.ShImgBGColor, R.ShImgSHColor, 0}
-                               : TExportColors{R.BGColor, R.SHColor, 0};
-    default: return {R.BGColor, 0, 0};
+        return R.DiverseColors ? TExportColors{R.ShImgBGColor, R.ShImgSHColor} : TExportColors{R.BGColor, R.SHColor};
+    default: return {R.BGColor, 0};
     }
 }
 

@@ -122,12 +122,11 @@ using TExportShapes = std::array<TExportBlockShape, ExportAnimCount>;
 TExportShapes ExportShapesOf(TCTPSpriteFile &Sprite);
 
 // The colours a writer is given: the background; the shadow colour of a
-// combined or shadow file, the mask colour of a mask file; the shadow mode
-// of a combined file.
+// combined or shadow file, the mask colour of a mask file. A combined file
+// always shows its shadow in the solid shadow colour (shadow mode 0).
 struct TExportColors {
     std::uint32_t Back = 0;
     std::uint32_t Second = 0;
-    std::uint8_t ShadowMode = 0;
 };
 
 // One element of one heading: its name stem (everything up to and including

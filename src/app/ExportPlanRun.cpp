@@ -39,8 +39,9 @@ std::size_t TExportPlan::Execute(TCTPSpriteFile &Sprite) const
         const TExportColors &c = file.Colors;
         switch (file.Element) {
         case TExportElement::Combined:
-            targa ? image->SaveCombinedToTGA(file.FileName, c.Back, c.Second, c.ShadowMode, files)
-                  : image->SaveCombinedToBMP(file.FileName, c.Back, c.Second, c.ShadowMode, files);
+            // Shadow mode 0: the solid shadow colour.
+            targa ? image->SaveCombinedToTGA(file.FileName, c.Back, c.Second, 0, files)
+                  : image->SaveCombinedToBMP(file.FileName, c.Back, c.Second, 0, files);
             break;
         case TExportElement::MaskedPixels:
             targa ? image->SaveMaskedPixelsToTGA(file.FileName, c.Back, files)

@@ -43,18 +43,18 @@ struct TMainForm::TFrameSaveKind {
     QString Title;
     QString Code;                            // the rendition's letters in the proposed name
     QString (TMainForm::*InitialDir)() const;
-    QString TMainForm::*RememberedDir;       // FImageDir or a layer's own directory
+    QString TDirectorySettings::*RememberedDir; // FImageDir or a layer's own directory
     bool LayerDir;                           // the layer's own directory while FDiverseImageDirs
-    void (*WriteTGA)(const TMainForm &, const TCTPGraphic &, const std::string &);
-    void (*WriteBMP)(const TMainForm &, const TCTPGraphic &, const std::string &);
+    void (*WriteTGA)(const TColorSettings &, const TCTPGraphic &, const std::string &);
+    void (*WriteBMP)(const TColorSettings &, const TCTPGraphic &, const std::string &);
 };
 
 void TMainForm::WireFrameSavesEvents() {}
 
-QString TMainForm::GetImageDir() const { return FImageDir; }
-QString TMainForm::GetPixImageDir() const { return FDiverseImageDirs ? FPixImageDir : FImageDir; }
-QString TMainForm::GetMaskImageDir() const { return FDiverseImageDirs ? FMaskImageDir : FImageDir; }
-QString TMainForm::GetShadowImageDir() const { return FDiverseImageDirs ? FShadowImageDir : FImageDir; }
+QString TMainForm::GetImageDir() const { return FSettings.Directories.FImageDir; }
+QString TMainForm::GetPixImageDir() const { return FSettings.Directories.PixDir(); }
+QString TMainForm::GetMaskImageDir() const { return FSettings.Directories.MaskDir(); }
+QString TMainForm::GetShadowImageDir() const { return FSettings.Directories.ShadowDir(); }
 
 void TMainForm::SaveFrameImage(const TFrameSaveKind &Kind)
 {
@@ -89,42 +89,44 @@ void TMainForm::SaveFrameImage(const TFrameSaveKind &Kind)
         extension = QStringLiteral(".tga");
     }
     if (extension.compare(QLatin1String(".bmp"), Qt::CaseInsensitive) == 0)
-        Kind.WriteBMP(*this, *image, fileName.toStdString());
+        Kind.WriteBMP(FSettings.Colors, *image, fileName.toStdString());
     else if (extension.compare(QLatin1String(".tga"), Qt::CaseInsensitive) == 0)
-        Kind.WriteTGA(*this, *image, fileName.toStdString());
+        Kind.WriteTGA(FSettings.Colors, *image, fileName.toStdString());
     else
         ShowMessageBox(QStringLiteral("Unknown image file type \"%1\"\r\nNothing was written; images are saved "
                                       "as .tga or .bmp")
                            .arg(extension),
                        TMsgDlgType::mtWarning, mbOK);
 
-    if (!FAlwaysUseDefaultDirs) {
-        QString TMainForm::*dir = (Kind.LayerDir && FDiverseImageDirs) ? Kind.RememberedDir : &TMainForm::FImageDir;
-        this->*dir = FolderOf(fileName, true);
+    TDirectorySettings &dirs = FSettings.Directories;
+    if (!dirs.FAlwaysUseDefaultDirs) {
+        QString TDirectorySettings::*dir =
+            (Kind.LayerDir && dirs.FDiverseImageDirs) ? Kind.RememberedDir : &TDirectorySettings::FImageDir;
+        dirs.*dir = FolderOf(fileName, true);
     }
 }
 
 void TMainForm::aFileSaveImageExecute(QObject *)
 {
     SaveFrameImage({QStringLiteral("Save Pixels as Image"), QStringLiteral("PI"), &TMainForm::GetPixImageDir,
-                    &TMainForm::FPixImageDir, true,
-                    [](const TMainForm &F, const TCTPGraphic &I, const std::string &N) {
-                        I.SavePixelsToTGA(N, F.FBGColor);
+                    &TDirectorySettings::FPixImageDir, true,
+                    [](const TColorSettings &C, const TCTPGraphic &I, const std::string &N) {
+                        I.SavePixelsToTGA(N, C.FBGColor);
                     },
-                    [](const TMainForm &F, const TCTPGraphic &I, const std::string &N) {
-                        I.SavePixelsToBMP(N, F.FBGColor);
+                    [](const TColorSettings &C, const TCTPGraphic &I, const std::string &N) {
+                        I.SavePixelsToBMP(N, C.FBGColor);
                     }});
 }
 
 void TMainForm::aFileSaveShadowExecute(QObject *)
 {
     SaveFrameImage({QStringLiteral("Save Shadow as Image"), QStringLiteral("SI"), &TMainForm::GetShadowImageDir,
-                    &TMainForm::FShadowImageDir, true,
-                    [](const TMainForm &F, const TCTPGraphic &I, const std::string &N) {
-                        I.SaveShadowToTGA(N, F.FBGColor, F.FSHColor);
+                    &TDirectorySettings::FShadowImageDir, true,
+                    [](const TColorSettings &C, const TCTPGraphic &I, const std::string &N) {
+                        I.SaveShadowToTGA(N, C.FBGColor, C.FSHColor);
                     },
-                    [](const TMainForm &F, const TCTPGraphic &I, const std::string &N) {
-                        I.SaveShadowToBMP(N, F.FBGColor, F.FSHColor);
+                    [](const TColorSettings &C, const TCTPGraphic &I, const std::string &N) {
+                        I.SaveShadowToBMP(N, C.FBGColor, C.FSHColor);
                     }});
 }
 
@@ -132,24 +134,24 @@ void TMainForm::aFileSaveMaskExecute(QObject *)
 {
     // The shadow colour serves as the mask colour.
     SaveFrameImage({QStringLiteral("Save Mask as Image"), QStringLiteral("IM"), &TMainForm::GetMaskImageDir,
-                    &TMainForm::FMaskImageDir, true,
-                    [](const TMainForm &F, const TCTPGraphic &I, const std::string &N) {
-                        I.SaveMaskToTGA(N, F.FBGColor, F.FSHColor);
+                    &TDirectorySettings::FMaskImageDir, true,
+                    [](const TColorSettings &C, const TCTPGraphic &I, const std::string &N) {
+                        I.SaveMaskToTGA(N, C.FBGColor, C.FSHColor);
                     },
-                    [](const TMainForm &F, const TCTPGraphic &I, const std::string &N) {
-                        I.SaveMaskToBMP(N, F.FBGColor, F.FSHColor);
+                    [](const TColorSettings &C, const TCTPGraphic &I, const std::string &N) {
+                        I.SaveMaskToBMP(N, C.FBGColor, C.FSHColor);
                     }});
 }
 
 void TMainForm::aFileSaveMaskedImageExecute(QObject *)
 {
     SaveFrameImage({QStringLiteral("Save Masked Pixels as Image"), QStringLiteral("MI"), &TMainForm::GetImageDir,
-                    &TMainForm::FImageDir, false,
-                    [](const TMainForm &F, const TCTPGraphic &I, const std::string &N) {
-                        I.SaveMaskedPixelsToTGA(N, F.FBGColor);
+                    &TDirectorySettings::FImageDir, false,
+                    [](const TColorSettings &C, const TCTPGraphic &I, const std::string &N) {
+                        I.SaveMaskedPixelsToTGA(N, C.FBGColor);
                     },
-                    [](const TMainForm &F, const TCTPGraphic &I, const std::string &N) {
-                        I.SaveMaskedPixelsToBMP(N, F.FBGColor);
+                    [](const TColorSettings &C, const TCTPGraphic &I, const std::string &N) {
+                        I.SaveMaskedPixelsToBMP(N, C.FBGColor);
                     }});
 }
 
@@ -158,12 +160,12 @@ void TMainForm::aSaveCombinedImageExecute(QObject *)
     // The combined image is written with the solid shadow colour (shadow
     // mode 0); the view's own shadow mode stays as the user set it.
     SaveFrameImage({QStringLiteral("Save Combined Image"), QStringLiteral("CI"), &TMainForm::GetImageDir,
-                    &TMainForm::FImageDir, false,
-                    [](const TMainForm &F, const TCTPGraphic &I, const std::string &N) {
-                        I.SaveCombinedToTGA(N, F.FBGColor, F.FSHColor, 0);
+                    &TDirectorySettings::FImageDir, false,
+                    [](const TColorSettings &C, const TCTPGraphic &I, const std::string &N) {
+                        I.SaveCombinedToTGA(N, C.FBGColor, C.FSHColor, 0);
                     },
-                    [](const TMainForm &F, const TCTPGraphic &I, const std::string &N) {
-                        I.SaveCombinedToBMP(N, F.FBGColor, F.FSHColor, 0);
+                    [](const TColorSettings &C, const TCTPGraphic &I, const std::string &N) {
+                        I.SaveCombinedToBMP(N, C.FBGColor, C.FSHColor, 0);
                     }});
 }
 
@@ -193,6 +195,6 @@ void TMainForm::aFileSaveDisplayImageExecute(QObject *)
     // directory is remembered.
     SaveAsBMP(fileName.toStdString(), picture.constBits(), picture.width(), picture.height(),
               std::size_t(picture.bytesPerLine()));
-    if (!FAlwaysUseDefaultDirs)
-        FImageDir = FolderOf(fileName, false);
+    if (!FSettings.Directories.FAlwaysUseDefaultDirs)
+        FSettings.Directories.FImageDir = FolderOf(fileName, false);
 }

@@ -100,8 +100,9 @@ void TMainForm::OpenSpriteFile(const QString &FileName)
 
 void TMainForm::aFileOpenExecute(QObject *)
 {
+    TDirectorySettings &dirs = FSettings.Directories;
     OpenDialog.Kind = TFileDialogRequest::fdOpen;
-    OpenDialog.InitialDir = FSpriteDir;
+    OpenDialog.InitialDir = dirs.FSpriteDir;
     OpenDialog.Filter = SpriteFilter;
     OpenDialog.DefaultExt = SpriteExt;
     OpenDialog.Title = QStringLiteral("Open Sprite File");
@@ -109,10 +110,10 @@ void TMainForm::aFileOpenExecute(QObject *)
         return;
     const QString chosen = OpenDialog.FileName;
     OpenSpriteFile(chosen);
-    if (!FAlwaysUseDefaultDirs)
-        FSpriteDir = QFileInfo(chosen).absolutePath();
-    if (FUseSameDir)
-        FileListBox->ApplyFilePath(FSpriteDir);
+    if (!dirs.FAlwaysUseDefaultDirs)
+        dirs.FSpriteDir = QFileInfo(chosen).absolutePath();
+    if (dirs.FUseSameDir)
+        FileListBox->ApplyFilePath(dirs.FSpriteDir);
 }
 
 void TMainForm::aFileSaveExecute(QObject *)
@@ -122,9 +123,10 @@ void TMainForm::aFileSaveExecute(QObject *)
     // stored first.
     CommitPendingStepCells();
     CommitPendingNumberEdits();
+    TDirectorySettings &dirs = FSettings.Directories;
     SaveDialog.Kind = TFileDialogRequest::fdSave;
     SaveDialog.Title = QStringLiteral("Save Sprite File");
-    SaveDialog.InitialDir = FSpriteDir;
+    SaveDialog.InitialDir = dirs.FSpriteDir;
     SaveDialog.FileName = FFileName;
     SaveDialog.DefaultExt = SpriteExt;
     SaveDialog.Filter = SpriteFilter;
@@ -133,10 +135,10 @@ void TMainForm::aFileSaveExecute(QObject *)
         return;
     const QString chosen = SaveDialog.FileName;
     FSpriteFile->SaveToFile(NativePath(chosen));
-    if (!FAlwaysUseDefaultDirs) {
-        FSpriteDir = QFileInfo(chosen).absolutePath();
-        if (!FSpriteDir.endsWith(QLatin1Char('/')))
-            FSpriteDir += QLatin1Char('/');
+    if (!dirs.FAlwaysUseDefaultDirs) {
+        dirs.FSpriteDir = QFileInfo(chosen).absolutePath();
+        if (!dirs.FSpriteDir.endsWith(QLatin1Char('/')))
+            dirs.FSpriteDir += QLatin1Char('/');
     }
     // Re-read the listed directory so that a new file shows, keeping the
     // selection and the scroll position.
@@ -149,7 +151,8 @@ void TMainForm::aFileSaveExecute(QObject *)
 
 void TMainForm::aFileOpenDirExecute(QObject *)
 {
-    QString directory = FFileListDir;
+    TDirectorySettings &dirs = FSettings.Directories;
+    QString directory = dirs.FFileListDir;
     try {
         if (Prompter().SelectDirectory(QStringLiteral("Open Directory"), directory)) {
             // A directory typed into the chooser that does not exist yet is
@@ -157,15 +160,15 @@ void TMainForm::aFileOpenDirExecute(QObject *)
             if (!QDir(directory).exists() && !QDir().mkpath(directory))
                 throw EFCreateError(NativePath(directory));
             FileListBox->ApplyFilePath(directory);
-            FFileListDir = directory;
+            dirs.FFileListDir = directory;
         }
     } catch (...) {
-        if (FUseSameDir)
-            FSpriteDir = FFileListDir;
+        if (dirs.FUseSameDir)
+            dirs.FSpriteDir = dirs.FFileListDir;
         throw;
     }
-    if (FUseSameDir)
-        FSpriteDir = FFileListDir;
+    if (dirs.FUseSameDir)
+        dirs.FSpriteDir = dirs.FFileListDir;
 }
 
 void TMainForm::FileListBoxDblClick(QObject *)

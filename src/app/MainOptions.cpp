@@ -8,21 +8,18 @@
 #include "FileListBox.h"
 #include "OptionsDialogUnit.h"
 
-namespace {
-
-// The five sections the reset erases, in the order it erases them.
-const char *const ResetSections[] = {"MainWindow", "Preferences", "Colors", "FileNameMask", "Directories"};
-
-} // namespace
-
 void TMainForm::WireOptionsEvents() {}
 
-TOptionsResetValues TMainForm::ResetOptionsSettings()
+TSettings TMainForm::ResetOptionsSettings()
 {
     {
         TExtIniFile ini(FPaths.IniFileName);
         ini.BeginUpdate();
-        for (const char *section : ResetSections)
+        // All five sections, in this order.
+        for (const char *section :
+             {SettingsSection<TWindowSettings>().Name, SettingsSection<TPreferenceSettings>().Name,
+              SettingsSection<TColorSettings>().Name, SettingsSection<TFileNameMaskSettings>().Name,
+              SettingsSection<TDirectorySettings>().Name})
             ini.EraseSection(QString::fromLatin1(section));
         ini.EndUpdate();
     }
@@ -31,20 +28,7 @@ TOptionsResetValues TMainForm::ResetOptionsSettings()
     // the colours it just read, so that a Cancel does not leave them marking
     // the old ones.
     InitColorMenus();
-
-    TOptionsResetValues values;
-    values.OverwritePrompt = FOverwritePrompt;
-    values.ClickLoadsSprite = FClickLoadsSprite;
-    values.CustomBGColor = FCustomBGColor;
-    values.CustomSHColor = FCustomSHColor;
-    values.BGColor = FBGColor;
-    values.SHColor = FSHColor;
-    values.BGImageFileName = FBGImageFileName;
-    values.BGImageWidth = FBGImageWidth;
-    values.BGImageHeight = FBGImageHeight;
-    values.ShadowMode = FShadowMode;
-    values.ExportMode = FExportMode;
-    return values;
+    return FSettings;
 }
 
 void TMainForm::aFileOptionsExecute(QObject *)
@@ -54,74 +38,29 @@ void TMainForm::aFileOptionsExecute(QObject *)
     dialog.SetExePath(FPaths.ExecutablePath);
     dialog.SetResetHandler([this] { return ResetOptionsSettings(); });
 
-    // 1. Persistent directories: show the stored ones, not those that
-    // opening and saving changed during the run.
-    if (FPersistentDirs)
+    // Persistent directories: show the stored ones, not those that opening
+    // and saving changed during the run.
+    if (FSettings.Directories.FPersistentDirs)
         LoadDirectorySettings();
-    // 2.-7. The order matters: the layer directories are formed against the
-    // image directory, the custom colours come before the colours, the tile
-    // size before the picture, and the relative-paths switch last.
-    dialog.SetSpriteDir(FSpriteDir);
-    dialog.SetScriptDir(FScriptDir);
-    dialog.SetImageDir(FImageDir);
-    dialog.SetPixImageDir(GetPixImageDir());
-    dialog.SetMaskImageDir(GetMaskImageDir());
-    dialog.SetShadowImageDir(GetShadowImageDir());
-    dialog.SetDiverseImageDirs(FDiverseImageDirs);
-    dialog.SetFileListDir(FFileListDir);
-    dialog.SetPersistentDirs(FPersistentDirs);
-    dialog.SetAlwaysUseDefaultDirs(FAlwaysUseDefaultDirs);
-    dialog.SetUseSameDir(FUseSameDir);
-    dialog.SetOverwritePrompt(FOverwritePrompt);
-    dialog.SetClickLoadsSprite(FClickLoadsSprite);
-    dialog.SetCustomBGColor(FCustomBGColor);
-    dialog.SetCustomSHColor(FCustomSHColor);
-    dialog.SetBGColor(FBGColor);
-    dialog.SetSHColor(FSHColor);
-    dialog.SetBGImageWidth(FBGImageWidth);
-    dialog.SetBGImageHeight(FBGImageHeight);
-    dialog.SetBGImageFileName(FBGImageFileName);
-    dialog.SetShadowMode(FShadowMode);
-    dialog.SetExportMode(FExportMode);
-    dialog.SetRelativePaths(FRelativePaths);
+    dialog.SetSettings(FSettings);
 
     if (dialog.exec() == QDialog::Accepted) {
-        FSpriteDir = dialog.SpriteDir();
-        FScriptDir = dialog.ScriptDir();
-        FImageDir = dialog.ImageDir();
-        FFileListDir = dialog.FileListDir();
-        FPixImageDir = dialog.PixImageDir();
-        FMaskImageDir = dialog.MaskImageDir();
-        FShadowImageDir = dialog.ShadowImageDir();
-        FDiverseImageDirs = dialog.DiverseImageDirs();
-        FPersistentDirs = dialog.PersistentDirs();
-        FUseSameDir = dialog.UseSameDir();
-        FAlwaysUseDefaultDirs = dialog.AlwaysUseDefaultDirs();
-        FOverwritePrompt = dialog.OverwritePrompt();
-        FClickLoadsSprite = dialog.ClickLoadsSprite();
-        FCustomBGColor = dialog.CustomBGColor();
-        FCustomSHColor = dialog.CustomSHColor();
-        FBGColor = dialog.BGColor();
-        FSHColor = dialog.SHColor();
-        FShadowMode = dialog.ShadowMode();
-        FBGImageFileName = dialog.BGImageFileName();
-        FBGImageWidth = dialog.BGImageWidth();
-        FBGImageHeight = dialog.BGImageHeight();
-        FExportMode = dialog.ExportMode();
-        FRelativePaths = dialog.RelativePaths();
+        dialog.GetSettings(FSettings);
+        const TDirectorySettings &dirs = FSettings.Directories;
+        const TPreferenceSettings &prefs = FSettings.Preferences;
 
         // Each step reports its own failure and the next ones still run, so
         // that a directory that does not exist or an unreadable picture does
         // not keep the settings from being written.
-        Guarded([this] {
-            const QString dir = FUseSameDir ? FSpriteDir : FFileListDir;
+        Guarded([&] {
+            const QString dir = dirs.FUseSameDir ? dirs.FSpriteDir : dirs.FFileListDir;
             if (!dir.isEmpty())
                 FileListBox->SetDirectory(dir);
         });
-        Guarded([this] { LoadBackgroundImages(FBGImageFileName, FBGImageWidth, FBGImageHeight); });
-        SetOverwritePrompt(FOverwritePrompt);
-        SetNoChangeDir(FPersistentDirs && FAlwaysUseDefaultDirs);
-        SetClickLoadsSprite(FClickLoadsSprite);
+        Guarded([&] { LoadBackgroundImages(prefs.FBGImageFileName, prefs.FBGImageWidth, prefs.FBGImageHeight); });
+        SetOverwritePrompt(dirs.FOverwritePrompt);
+        SetNoChangeDir(dirs.FPersistentDirs && dirs.FAlwaysUseDefaultDirs);
+        SetClickLoadsSprite(prefs.FClickLoadsSprite);
         Guarded([this] { SaveDirectorySettings(); });
         InitColorMenus();
     }

@@ -796,7 +796,7 @@ void TMainForm::FormDestroy()
     // The first failing write ends the saving: the same file would refuse
     // every later key too.
     bool written = true;
-    if (!FPersistentDirs)
+    if (!FSettings.Directories.FPersistentDirs)
         written = Guarded([&] { SaveDirectorySettings(); });
     if (written)
         Guarded([&] { SaveSettings(); });

@@ -41,6 +41,7 @@
 #include "AppPaths.h"
 #include "BackgroundStrip.h"
 #include "Prompter.h"
+#include "SettingsModel.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -240,54 +241,20 @@ public:
     // The glyph index of the pane toggle buttons (0 or 1).
     int ToggleGlyphIndex(const QToolButton *Button) const;
 
-    // ---- Private fields of the window (their settings: MainSettings.cpp) ----
-    bool FPersistentDirs = false;
-    bool FRelativePaths = false;
-    bool FAutoCreateDirs = true;
-    bool FUseDefaultMask = true;
+    // ---- Private fields of the window ----
+    // The settings of the file's sections other than the window's own
+    // (SettingsModel.h; read and written in MainSettings.cpp).
+    TSettings FSettings;
     int FVictoryDeathIndex = -1;
     std::unique_ptr<TCTPSpriteFile> FSpriteFile;  // owned: created in FormCreate, freed in FormDestroy
     int FZoom = 1;
     TCTPAnimBlock *FCurAnim = nullptr;            // not owned: a block of FSpriteFile
     bool FShowFileList = true;
-    bool FAlwaysUseDefaultDirs = false;
-    bool FUseSameDir = true;
-    bool FOverwritePrompt = true;
-    bool FClickLoadsSprite = false;
-    quint32 FBGColor = 0xFF00FF;
-    quint32 FSHColor = 0;
-    quint32 FShImgBGColor = 0xFFFFFF;
-    quint32 FShImgSHColor = 0;
-    quint32 FMaskImgBGColor = 0;
-    quint32 FMaskImgMskColor = 0xFFFFFF;
-    quint32 FCustomBGColor = 0;
-    quint32 FCustomSHColor = 0x808080;
-    QString FFileListDir;
-    QString FSpriteDir;
-    QString FImageDir;
-    QString FPixImageDir;
-    QString FMaskImageDir;
-    QString FShadowImageDir;
-    QString FScriptDir;
     QString FFileName;
-    QString FBGImageFileName;
-    bool FDiverseImageDirs = false;
-    quint8 FShadowMode = 0;
-    int FBGImageWidth = 94;
-    int FBGImageHeight = 72;
-    quint8 FExportMode = 1;
     // The current cells of the two grids and whether their typed values
     // were stored are the grids' own: TStepGridLogic holds FAnimEditRow,
     // FAnimEditCol and FAnimCellChecked, THeadingGridLogic FHeadEditRow,
     // FHeadEditCol and FHeadCellChecked (StepEditLogic.h).
-    QString FMask;
-    QString FSpriteType;
-    QString FSpriteNumber;
-    QString FAnimTypes;
-    QString FElementTypes;
-    QString FHeadings;
-    bool FDiverseColors = true;
-    int FImageFileType = 0;
 
     // ---- Shell operations (MainUnit.cpp) ----
     void FormCreate(const QStringList &Args);
@@ -447,15 +414,6 @@ public:
 
     // ---- Export (MainExport.cpp) ----
     void aFileExportImagesExecute(QObject *Sender);
-    void ExportCombinedImages(const QString &Mask, const QString &SpriteNumber, const QString &SpriteType,
-                              const QString &AnimTypes, const QString &ElementTypes, const QString &Headings,
-                              int ImageFileType);
-    void ExportMaskedAndShadowImages(const QString &Mask, const QString &SpriteNumber,
-                                     const QString &SpriteType, const QString &AnimTypes,
-                                     const QString &ElementTypes, const QString &Headings, int ImageFileType);
-    void ExportPixelMaskShadowImages(const QString &Mask, const QString &SpriteNumber,
-                                     const QString &SpriteType, const QString &AnimTypes,
-                                     const QString &ElementTypes, const QString &Headings, int ImageFileType);
     void WireExportEvents();
 
     // ---- Options (MainOptions.cpp) ----
@@ -508,6 +466,11 @@ private:
     QSize FTooSmallSize;
 
     // ---- Settings internals (MainSettings.cpp) ----
+    // The program folder and the screen size, which the defaults depend on.
+    TSettingsContext SettingsContext() const;
+    // The window's section: what the window shows now, and showing it.
+    TWindowSettings WindowSettings() const;
+    void ApplyWindowSettings(const TWindowSettings &Window);
 
     // ---- Opening and saving internals (MainOpenSave.cpp) ----
     // Copies Source into the window's sprite; when the copy fails the sprite
@@ -582,14 +545,10 @@ private:
     // ---- Footer internals (MainFooter.cpp) ----
 
     // ---- Export internals (MainExport.cpp) ----
-    // Works out the export of every frame in export mode Mode and writes it.
-    void RunExport(int Mode, const QString &Mask, const QString &SpriteNumber, const QString &SpriteType,
-                   const QString &AnimTypes, const QString &ElementTypes, const QString &Headings,
-                   int ImageFileType);
 
     // ---- Options internals (MainOptions.cpp) ----
     // The reset of the options dialog: erases the five settings sections,
     // reads the settings other than the directories again and hands the
-    // dialog the values it then shows.
-    struct TOptionsResetValues ResetOptionsSettings();
+    // dialog the settings it then shows.
+    TSettings ResetOptionsSettings();
 };

@@ -72,7 +72,7 @@ void TMainForm::UpdateViewSurfaceSize()
     if (surface.Image().isNull() && width == FFailedSurfaceWidth && height == FFailedSurfaceHeight)
         return;  // already reported
     try {
-        surface.SetSize(width, height, FBGColor);
+        surface.SetSize(width, height, FSettings.Colors.FBGColor);
         FFailedSurfaceWidth = FFailedSurfaceHeight = -1;
     } catch (...) {
         FFailedSurfaceWidth = width;
@@ -85,19 +85,20 @@ void TMainForm::UpdateViewSurfaceSize()
 
 void TMainForm::FillViewFrame()
 {
+    const quint32 background = FSettings.Colors.FBGColor;
     TQImageSurface &surface = iSprite->Surface();
     const int v = seBGImgNum->Value();
     if (v >= 0 && v < ilBackGround.Count()) {
-        if (!surface.BrushIsTile() || v != FFillTileIndex || FBGColor != FFillTileColor) {
-            surface.SetBrushTile(ilBackGround.TileOver(v, TQImageSurface::ToQRgb(ColorToRGB(FBGColor))));
+        if (!surface.BrushIsTile() || v != FFillTileIndex || background != FFillTileColor) {
+            surface.SetBrushTile(ilBackGround.TileOver(v, TQImageSurface::ToQRgb(ColorToRGB(background))));
             FFillTileIndex = v;
-            FFillTileColor = FBGColor;
+            FFillTileColor = background;
         }
     } else {
         // The mask alone shows on black; a tile in use stays the background.
         const bool maskOnly = ViewLayers() == TViewLayers::Single && aRenderTranspMask->isChecked() &&
                               !aRenderImage->isChecked();
-        surface.SetBrushColor(maskOnly ? 0x000000 : FBGColor);
+        surface.SetBrushColor(maskOnly ? 0x000000 : background);
     }
     surface.FillBrushRect(0, 0, FCurAnim->Width(), FCurAnim->Height());
 }
@@ -110,7 +111,7 @@ void TMainForm::DrawViewLayers(quint16 ImageIndex)
     TQImageSurface &surface = iSprite->Surface();
     switch (ViewLayers()) {
     case TViewLayers::Combined:
-        image->DrawCombined(0, 0, surface, FSHColor, FShadowMode);
+        image->DrawCombined(0, 0, surface, FSettings.Colors.FSHColor, FSettings.Preferences.FShadowMode);
         break;
     case TViewLayers::Masked:
         image->DrawMaskedPixels(0, 0, surface);
@@ -119,13 +120,14 @@ void TMainForm::DrawViewLayers(quint16 ImageIndex)
         const bool i = aRenderImage->isChecked();
         const bool m = aRenderTranspMask->isChecked();
         // A black shadow over the black of the mask view shows in red.
-        const quint32 shadow = (m && !i && FSHColor == 0) ? 0x0000FF : FSHColor;
+        const quint32 color = FSettings.Colors.FSHColor;
+        const quint32 shadow = (m && !i && color == 0) ? 0x0000FF : color;
         if (i)
             image->DrawPixels(0, 0, surface);
         if (m)
             image->DrawTransparencyMask(0, 0, surface);
         if (aRenderShadow->isChecked())
-            image->DrawShadow(0, 0, surface, shadow, FShadowMode);
+            image->DrawShadow(0, 0, surface, shadow, FSettings.Preferences.FShadowMode);
         break;
     }
     }
@@ -268,22 +270,23 @@ void TMainForm::DrawColorGlyph(int Index, quint32 Color)
 
 void TMainForm::InitColorMenus()
 {
+    const TColorSettings &colors = FSettings.Colors;
     // Background submenu: the last item whose colour matches is marked.
     QAction *mark = nullptr;
     for (std::size_t i = 0; i < BgColorItems.size(); ++i) {
         BgColorItems[i]->setData(MenuColors[i]);
         if (BgColorItems[i] == miColorBgFuchsia)
             DrawColorGlyph(13, 0xFF00FF);
-        if (MenuColors[i] == FBGColor)
+        if (MenuColors[i] == colors.FBGColor)
             mark = BgColorItems[i];
     }
-    miColorBgCustom->setData(FCustomBGColor);
-    DrawColorGlyph(16, FCustomBGColor);
-    if (FCustomBGColor == FBGColor)
+    miColorBgCustom->setData(colors.FCustomBGColor);
+    DrawColorGlyph(16, colors.FCustomBGColor);
+    if (colors.FCustomBGColor == colors.FBGColor)
         mark = miColorBgCustom;
     miColorBgSystem->setData(SystemButtonFace);
     DrawColorGlyph(17, SystemButtonFace);
-    if (SystemButtonFace == FBGColor)
+    if (SystemButtonFace == colors.FBGColor)
         mark = miColorBgSystem;
     MarkColorItem(BgColorGroup, FBgColorMark, mark);
 
@@ -291,24 +294,24 @@ void TMainForm::InitColorMenus()
     mark = nullptr;
     for (std::size_t i = 0; i < ShColorItems.size(); ++i) {
         ShColorItems[i]->setData(MenuColors[i]);
-        if (MenuColors[i] == FSHColor)
+        if (MenuColors[i] == colors.FSHColor)
             mark = ShColorItems[i];
     }
-    miColorShCustom->setData(FCustomSHColor);
-    DrawColorGlyph(18, FCustomSHColor);
-    if (FCustomSHColor == FSHColor)
+    miColorShCustom->setData(colors.FCustomSHColor);
+    DrawColorGlyph(18, colors.FCustomSHColor);
+    if (colors.FCustomSHColor == colors.FSHColor)
         mark = miColorShCustom;
     miColorShSystem->setData(SystemButtonFace);
-    if (SystemButtonFace == FSHColor)
+    if (SystemButtonFace == colors.FSHColor)
         mark = miColorShSystem;
-    if (FShadowMode == 2)
+    if (FSettings.Preferences.FShadowMode == 2)
         mark = miColorShInvert;
     MarkColorItem(ShColorGroup, FShColorMark, mark);
 }
 
 void TMainForm::miColorBgClick(QObject *Sender)
 {
-    FBGColor = ItemColor(Sender);
+    FSettings.Colors.FBGColor = ItemColor(Sender);
     MarkColorItem(BgColorGroup, FBgColorMark, qobject_cast<QAction *>(Sender));
     if (FCurAnim)
         ShowFrame(FCurAnim->CurFrame());
@@ -316,10 +319,10 @@ void TMainForm::miColorBgClick(QObject *Sender)
 
 void TMainForm::miColorShClick(QObject *Sender)
 {
-    FSHColor = ItemColor(Sender);
+    FSettings.Colors.FSHColor = ItemColor(Sender);
     MarkColorItem(ShColorGroup, FShColorMark, qobject_cast<QAction *>(Sender));
-    if (FShadowMode == 2)
-        FShadowMode = 1;
+    if (FSettings.Preferences.FShadowMode == 2)
+        FSettings.Preferences.FShadowMode = 1;
     if (FCurAnim)
         ShowFrame(FCurAnim->CurFrame());
 }
@@ -335,7 +338,7 @@ void TMainForm::miColorBgCustomClick(QObject *)
     const quint32 color = PlatformColorOf(chosen);
     miColorBgCustom->setData(color);
     DrawColorGlyph(16, color);
-    FCustomBGColor = color;
+    FSettings.Colors.FCustomBGColor = color;
     miColorBgClick(miColorBgCustom);
 }
 
@@ -350,7 +353,7 @@ void TMainForm::miColorShCustomClick(QObject *)
     const quint32 color = PlatformColorOf(chosen);
     miColorShCustom->setData(color);
     DrawColorGlyph(18, color);
-    FCustomSHColor = color;
+    FSettings.Colors.FCustomSHColor = color;
     miColorShClick(miColorShCustom);
 }
 
@@ -358,7 +361,7 @@ void TMainForm::miColorShInvertClick(QObject *)
 {
     const bool inverted = FShColorMark != miColorShInvert;
     MarkColorItem(ShColorGroup, FShColorMark, inverted ? miColorShInvert : nullptr);
-    FShadowMode = inverted ? 2 : 1;
+    FSettings.Preferences.FShadowMode = inverted ? 2 : 1;
     if (!PlayTimer->isActive() && FCurAnim && FCurAnim->NumFrames() > 0)
         ShowFrame(FCurAnim->CurFrame());
 }

@@ -2,6 +2,8 @@
 
 #include "AppErrors.h"
 #include "ColorComboBox.h"
+#include "DesktopTools.h"
+#include "DirectoryRow.h"
 #include "LayoutFit.h"
 #include "ExtSpinEdit.h"
 #include "MiscFunc.h"
@@ -13,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -26,7 +27,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 const QString TOptionsForm::PictureFilter = QStringLiteral(
@@ -46,17 +46,6 @@ const QRgb PreviewWhite = qRgb(255, 255, 255);
 QString Std(const std::string &Text)
 {
     return QString::fromStdString(Text);
-}
-
-// The image directory and a row's text joined with exactly one "/", so that
-// a root or a chooser result with a trailing separator does not double it.
-QString JoinToImageDir(const QString &ImageDir, const QString &Text)
-{
-    // Without an image directory the text stays as it is, so that an empty
-    // row does not become the file system's root.
-    if (ImageDir.isEmpty())
-        return Text;
-    return ImageDir.endsWith(QLatin1Char('/')) ? ImageDir + Text : ImageDir + QLatin1Char('/') + Text;
 }
 
 } // namespace
@@ -127,40 +116,19 @@ void TOptionsForm::BuildLayout()
     pcOptions->setObjectName(QStringLiteral("pcOptions"));
     main->addWidget(pcOptions);
 
-    // A directory row: label, sunken panel with a borderless edit and a
-    // small button bound to the select action.
+    // A directory row and its select action, placed in a grid row.
     auto makeRow = [this](QGridLayout *grid, int row, const QString &caption, const char *editName,
                           const char *actionName, QLabel **label, QFrame **panel, QAction **action) {
-        auto *l = new QLabel(caption, grid->parentWidget());
-        auto *frame = new QFrame(grid->parentWidget());
-        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        auto *h = new QHBoxLayout(frame);
-        h->setContentsMargins(1, 1, 1, 1);
-        h->setSpacing(0);
-        auto *edit = new QLineEdit(frame);
-        edit->setObjectName(QString::fromLatin1(editName));
-        edit->setFrame(false);
         auto *act = new QAction(QStringLiteral("..."), this);
         act->setObjectName(QString::fromLatin1(actionName));
-        act->setIconText(QStringLiteral("..."));
-        auto *button = new QToolButton(frame);
-        button->setDefaultAction(act);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setAutoRaise(true);
-        // The panel is as high as the edit and the button need.
-        const QSize buttonSize = button->minimumSizeHint();
-        const int inner = qMax(edit->minimumSizeHint().height(), buttonSize.height());
-        button->setFixedSize(qMax(inner, buttonSize.width()), inner);
-        frame->setFixedHeight(inner + 2 * (frame->frameWidth() + 1));
-        h->addWidget(edit, 1);
-        h->addWidget(button);
-        l->setBuddy(edit);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(frame, row, 1);
-        if (label) *label = l;
-        if (panel) *panel = frame;
+        auto *r = new TDirectoryRow(caption, act, grid->parentWidget());
+        r->Edit->setObjectName(QString::fromLatin1(editName));
+        grid->addWidget(r->Caption, row, 0);
+        grid->addWidget(r, row, 1);
+        if (label) *label = r->Caption;
+        if (panel) *panel = r;
         *action = act;
-        return edit;
+        return r->Edit;
     };
     auto makeCheck = [](const QString &caption, const char *name, QWidget *parent) {
         auto *box = new QCheckBox(caption, parent);
@@ -236,31 +204,10 @@ void TOptionsForm::BuildLayout()
     sizeRow->addWidget(seBGHeight);
     sizeRow->addStretch(1);
     bg->addLayout(sizeRow, 0, 1);
-    {
-        auto *l = new QLabel(QStringLiteral("Image &File Name:"), tsBackground);
-        auto *frame = new QFrame(tsBackground);
-        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        auto *h = new QHBoxLayout(frame);
-        h->setContentsMargins(1, 1, 1, 1);
-        h->setSpacing(0);
-        eBGImage = new QLineEdit(frame);
-        eBGImage->setObjectName(QStringLiteral("eBGImage"));
-        eBGImage->setFrame(false);
-        // Only the picture chooser sets the name.
-        eBGImage->setReadOnly(true);
-        aSelectBGImage = new QAction(QStringLiteral("..."), this);
-        aSelectBGImage->setObjectName(QStringLiteral("aSelectBGImage"));
-        aSelectBGImage->setIconText(QStringLiteral("..."));
-        auto *button = new QToolButton(frame);
-        button->setDefaultAction(aSelectBGImage);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setAutoRaise(true);
-        h->addWidget(eBGImage, 1);
-        h->addWidget(button);
-        l->setBuddy(eBGImage);
-        bg->addWidget(l, 1, 0);
-        bg->addWidget(frame, 1, 1);
-    }
+    eBGImage = makeRow(bg, 1, QStringLiteral("Image &File Name:"), "eBGImage", "aSelectBGImage", nullptr, nullptr,
+                       &aSelectBGImage);
+    // Only the picture chooser sets the name.
+    eBGImage->setReadOnly(true);
     cbBgColors = new TColorComboBox(tsBackground);
     cbBgColors->setObjectName(QStringLiteral("cbBgColors"));
     cbSHColors = new TColorComboBox(tsBackground);
@@ -385,17 +332,23 @@ void TOptionsForm::BuildLayout()
     // Commands and events; a failure in any of them ends in the error box.
     for (QCheckBox *box : {cbPersistantDirs, cbUseSameDir, cbUseDiversImageDirs})
         connect(box, &QCheckBox::toggled, this, GuardedSlot(this, &TOptionsForm::ApplyEnablingRules));
-    connect(cbRelativePaths, &QCheckBox::clicked, this, GuardedSlot(this, &TOptionsForm::SetRelativePaths));
-    auto chooser = [this](QAction *action, void (TOptionsForm::*select)(QLineEdit *), QLineEdit *edit) {
-        connect(action, &QAction::triggered, this, GuardedSlot([this, select, edit] { (this->*select)(edit); }));
+    connect(cbRelativePaths, &QCheckBox::clicked, this,
+            GuardedSlot(static_cast<TLayerDirRows *>(this), &TLayerDirRows::SetRelativePaths));
+    auto chooser = [this](QAction *action, QLineEdit *edit, bool layer) {
+        connect(action, &QAction::triggered, this, GuardedSlot([this, edit, layer] {
+                    if (layer)
+                        BrowseLayerDir(edit);
+                    else
+                        SelectDirectory(edit);
+                }));
     };
-    chooser(aSelectSpriteDir, &TOptionsForm::SelectDirectory, eSpriteDir);
-    chooser(aSelectSrcDir, &TOptionsForm::SelectDirectory, eScriptDir);
-    chooser(aSelectImgDir, &TOptionsForm::SelectDirectory, eImageDir);
-    chooser(aSelectFileListDir, &TOptionsForm::SelectDirectory, eFileListDir);
-    chooser(aSelectPixImageDir, &TOptionsForm::SelectLayerDirectory, ePixImageDir);
-    chooser(aSelectMaskImageDir, &TOptionsForm::SelectLayerDirectory, eMaskImageDir);
-    chooser(aSelectShadowImageDir, &TOptionsForm::SelectLayerDirectory, eShadowImageDir);
+    chooser(aSelectSpriteDir, eSpriteDir, false);
+    chooser(aSelectSrcDir, eScriptDir, false);
+    chooser(aSelectImgDir, eImageDir, false);
+    chooser(aSelectFileListDir, eFileListDir, false);
+    chooser(aSelectPixImageDir, ePixImageDir, true);
+    chooser(aSelectMaskImageDir, eMaskImageDir, true);
+    chooser(aSelectShadowImageDir, eShadowImageDir, true);
     connect(aSelectBGImage, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aSelectBGImageExecute));
     connect(aRegister, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aRegisterExecute));
     connect(aUnRegister, &QAction::triggered, this, GuardedSlot(this, &TOptionsForm::aUnRegisterExecute));
@@ -428,63 +381,14 @@ QString TOptionsForm::SpriteDir() const { return eSpriteDir->text(); }
 void TOptionsForm::SetSpriteDir(const QString &Value) { eSpriteDir->setText(Value); }
 QString TOptionsForm::ScriptDir() const { return eScriptDir->text(); }
 void TOptionsForm::SetScriptDir(const QString &Value) { eScriptDir->setText(Value); }
-QString TOptionsForm::ImageDir() const { return eImageDir->text(); }
-void TOptionsForm::SetImageDir(const QString &Value) { eImageDir->setText(Value); }
 QString TOptionsForm::FileListDir() const { return eFileListDir->text(); }
 void TOptionsForm::SetFileListDir(const QString &Value) { eFileListDir->setText(Value); }
-
-// A row holds an absolute path or one relative to the image directory; the
-// relative one is joined to the image directory as it is, not normalised.
-QString TOptionsForm::ReadLayerRow(const QLineEdit *Edit) const
-{
-    const QString text = Edit->text();
-    if (QDir::isAbsolutePath(text))
-        return text;
-    return JoinToImageDir(eImageDir->text(), text);
-}
-
-void TOptionsForm::WriteLayerRow(QLineEdit *Edit, const QString &Value)
-{
-    const QString imageDir = eImageDir->text();
-    if (JoinToImageDir(imageDir, Value).isEmpty()) {
-        Edit->setText(QString());  // no directory at all: nothing to show
-    } else if (cbRelativePaths->isChecked()) {
-        // Only an absolute path has a form relative to an absolute image
-        // directory; a text that is relative already stays as it is.
-        if (QDir::isAbsolutePath(Value) && QDir::isAbsolutePath(imageDir))
-            Edit->setText(Std(RelativePath(JoinToImageDir(imageDir, QString()).toStdString(),
-                                           (Value + QLatin1Char('/')).toStdString(), 1)));
-        else
-            Edit->setText(Value);
-    } else if (QDir::isAbsolutePath(Value)) {
-        Edit->setText(Value);
-    } else {
-        Edit->setText(QDir::cleanPath(QDir::current().absoluteFilePath(JoinToImageDir(imageDir, Value))));
-    }
-}
-
-QString TOptionsForm::PixImageDir() const { return ReadLayerRow(ePixImageDir); }
-void TOptionsForm::SetPixImageDir(const QString &Value) { WriteLayerRow(ePixImageDir, Value); }
-QString TOptionsForm::MaskImageDir() const { return ReadLayerRow(eMaskImageDir); }
-void TOptionsForm::SetMaskImageDir(const QString &Value) { WriteLayerRow(eMaskImageDir, Value); }
-QString TOptionsForm::ShadowImageDir() const { return ReadLayerRow(eShadowImageDir); }
-void TOptionsForm::SetShadowImageDir(const QString &Value) { WriteLayerRow(eShadowImageDir, Value); }
 
 void TOptionsForm::SelectDirectory(QLineEdit *Edit)
 {
     QString directory = Edit->text();
     if (Prompter().SelectDirectory(QString(), directory))
         Edit->setText(directory);
-}
-
-// A layer chooser starts at the directory the row stands for and takes the
-// choice through the row's rule, so that it shows relative while the
-// relative-paths box is ticked.
-void TOptionsForm::SelectLayerDirectory(QLineEdit *Edit)
-{
-    QString directory = ReadLayerRow(Edit);
-    if (Prompter().SelectDirectory(QString(), directory))
-        WriteLayerRow(Edit, directory);
 }
 
 bool TOptionsForm::PersistentDirs() const { return cbPersistantDirs->isChecked(); }
@@ -511,16 +415,6 @@ bool TOptionsForm::OverwritePrompt() const { return cbOverWritePrompt->isChecked
 void TOptionsForm::SetOverwritePrompt(bool Value) { cbOverWritePrompt->setChecked(Value); }
 bool TOptionsForm::ClickLoadsSprite() const { return cbClickLoadsSprite->isChecked(); }
 void TOptionsForm::SetClickLoadsSprite(bool Value) { cbClickLoadsSprite->setChecked(Value); }
-bool TOptionsForm::RelativePaths() const { return cbRelativePaths->isChecked(); }
-
-void TOptionsForm::SetRelativePaths(bool Value)
-{
-    if (cbRelativePaths->isChecked() != Value)
-        cbRelativePaths->setChecked(Value);
-    for (QLineEdit *edit : {ePixImageDir, eMaskImageDir, eShadowImageDir})
-        WriteLayerRow(edit, edit->text());
-}
-
 // ---- Colours and modes ----
 
 quint32 TOptionsForm::CustomBGColor() const { return cbBgColors->CustomColor(); }
@@ -656,30 +550,36 @@ void TellUser(const std::string &Text)
 
 } // namespace
 
-// The registry set for the dialog, or else the desktop's, made for the one
-// command (its end brings the desktop's databases up to date). The desktop
-// shows the program with its own icon, in the sizes the program holds.
-template <class F> static void WithRegistry(TClassesRegistry *Set, F &&Action)
+TDesktopTools &TOptionsForm::DesktopTools()
 {
-    // The routines stay silent about their own failures; so does the command.
-    try {
-        if (Set) {
-            Action(*Set);
-            return;
-        }
-        TXdgRegistry::TOptions options;
-        options.ProgramIcons = {QStringLiteral(":/kavrin/icons/kavrin-16.png"),
-                                QStringLiteral(":/kavrin/icons/kavrin-32.png"), QStringLiteral(":/kavrin/kavrin.png")};
-        TXdgRegistry desktop(options);
-        Action(desktop);
-    } catch (const std::exception &) {
+    if (!FDesktopTools)
+        FDesktopTools = std::make_unique<TDesktopTools>();
+    return *FDesktopTools;
+}
+
+// The registry set for the dialog, or else the desktop's, made for the one
+// command, whose database tools the dialog's TDesktopTools runs in the
+// background. The desktop shows the program with its own icon, in the sizes
+// the program holds. The routines keep the registry's failures to
+// themselves; any other failure goes on to the command's error box.
+template <class F> static void WithRegistry(TClassesRegistry *Set, TDesktopTools &Tools, F &&Action)
+{
+    if (Set) {
+        Action(*Set);
+        return;
     }
+    TXdgRegistry::TOptions options;
+    options.ProgramIcons = {QStringLiteral(":/kavrin/icons/kavrin-16.png"),
+                            QStringLiteral(":/kavrin/icons/kavrin-32.png"), QStringLiteral(":/kavrin/kavrin.png")};
+    options.RunTool = [&Tools](const QString &Program, const QStringList &Arguments) { Tools.Run(Program, Arguments); };
+    TXdgRegistry desktop(options);
+    Action(desktop);
 }
 
 void TOptionsForm::aRegisterExecute()
 {
     const QString iconSpec = QFileInfo(FExePath).absolutePath() + QStringLiteral("/Sprite.ico");
-    WithRegistry(FRegistry, [&](TClassesRegistry &registry) {
+    WithRegistry(FRegistry, DesktopTools(), [&](TClassesRegistry &registry) {
         RegisterFileType(registry, TellUser, "spr", "CTP.SpriteFile", "CivCTP/CTP2 Sprite-File",
                          FExePath.toStdString(), iconSpec.toStdString());
     });
@@ -687,7 +587,7 @@ void TOptionsForm::aRegisterExecute()
 
 void TOptionsForm::aUnRegisterExecute()
 {
-    WithRegistry(FRegistry, [](TClassesRegistry &registry) {
+    WithRegistry(FRegistry, DesktopTools(), [](TClassesRegistry &registry) {
         UnregisterFileType(registry, TellUser, "spr", "CTP.SpriteFile");
     });
 }
@@ -696,36 +596,81 @@ void TOptionsForm::aResetExecute()
 {
     if (!FResetHandler)
         return;
-    TOptionsResetValues values;
-    if (!Guarded([&] { values = FResetHandler(); }))
+    TSettings window;
+    if (!Guarded([&] { window = FResetHandler(); }))
         return;
-    LoadDefaults(values);
+    LoadDefaults(window);
 }
 
-void TOptionsForm::LoadDefaults(const TOptionsResetValues &Values)
+void TOptionsForm::LoadDefaults(const TSettings &Window)
 {
-    SetSpriteDir(FProgramDir);
-    SetScriptDir(FProgramDir);
-    SetImageDir(FProgramDir);
-    SetPixImageDir(FProgramDir);
-    SetMaskImageDir(FProgramDir);
-    SetShadowImageDir(FProgramDir);
-    SetFileListDir(FProgramDir);
-    SetPersistentDirs(false);
-    SetUseSameDir(true);
-    SetAlwaysUseDefaultDirs(false);
-    SetDiverseImageDirs(false);
-    SetOverwritePrompt(Values.OverwritePrompt);
-    SetClickLoadsSprite(Values.ClickLoadsSprite);
-    SetCustomBGColor(Values.CustomBGColor);
-    SetCustomSHColor(Values.CustomSHColor);
-    SetBGColor(Values.BGColor);
-    SetSHColor(Values.SHColor);
-    // The tile size first, so that the picture is cut at the size shown.
-    SetBGImageWidth(Values.BGImageWidth);
-    SetBGImageHeight(Values.BGImageHeight);
-    SetBGImageFileName(Values.BGImageFileName);
-    SetShadowMode(Values.ShadowMode);
-    SetExportMode(Values.ExportMode);
-    SetRelativePaths(false);
+    TSettings shown = Window;
+    shown.Directories = DefaultSettings<TDirectorySettings>({FProgramDir, {}});
+    // The overwrite prompt is a directory setting that the reset does not
+    // read again: the window's stays.
+    shown.Directories.FOverwritePrompt = Window.Directories.FOverwritePrompt;
+    SetSettings(shown);
+}
+
+// ---- Exchange with the main window ----
+
+void TOptionsForm::SetSettings(const TSettings &Settings)
+{
+    const TDirectorySettings &dirs = Settings.Directories;
+    const TPreferenceSettings &prefs = Settings.Preferences;
+    const TColorSettings &colors = Settings.Colors;
+    SetSpriteDir(dirs.FSpriteDir);
+    SetScriptDir(dirs.FScriptDir);
+    SetImageDir(dirs.FImageDir);
+    SetPixImageDir(dirs.PixDir());
+    SetMaskImageDir(dirs.MaskDir());
+    SetShadowImageDir(dirs.ShadowDir());
+    SetDiverseImageDirs(dirs.FDiverseImageDirs);
+    SetFileListDir(dirs.FFileListDir);
+    SetPersistentDirs(dirs.FPersistentDirs);
+    SetAlwaysUseDefaultDirs(dirs.FAlwaysUseDefaultDirs);
+    SetUseSameDir(dirs.FUseSameDir);
+    SetOverwritePrompt(dirs.FOverwritePrompt);
+    SetClickLoadsSprite(prefs.FClickLoadsSprite);
+    SetCustomBGColor(colors.FCustomBGColor);
+    SetCustomSHColor(colors.FCustomSHColor);
+    SetBGColor(colors.FBGColor);
+    SetSHColor(colors.FSHColor);
+    SetBGImageWidth(prefs.FBGImageWidth);
+    SetBGImageHeight(prefs.FBGImageHeight);
+    SetBGImageFileName(prefs.FBGImageFileName);
+    SetShadowMode(prefs.FShadowMode);
+    SetExportMode(prefs.FExportMode);
+    SetRelativePaths(prefs.FRelativePaths);
+}
+
+void TOptionsForm::GetSettings(TSettings &Settings) const
+{
+    TDirectorySettings &dirs = Settings.Directories;
+    TPreferenceSettings &prefs = Settings.Preferences;
+    TColorSettings &colors = Settings.Colors;
+    dirs.FSpriteDir = SpriteDir();
+    dirs.FScriptDir = ScriptDir();
+    dirs.FImageDir = ImageDir();
+    dirs.FFileListDir = FileListDir();
+    // The layer directories in full, also while they are not diverse.
+    dirs.FPixImageDir = PixImageDir();
+    dirs.FMaskImageDir = MaskImageDir();
+    dirs.FShadowImageDir = ShadowImageDir();
+    dirs.FDiverseImageDirs = DiverseImageDirs();
+    dirs.FPersistentDirs = PersistentDirs();
+    dirs.FUseSameDir = UseSameDir();
+    dirs.FAlwaysUseDefaultDirs = AlwaysUseDefaultDirs();
+    dirs.FOverwritePrompt = OverwritePrompt();
+    prefs.FClickLoadsSprite = ClickLoadsSprite();
+    colors.FCustomBGColor = CustomBGColor();
+    colors.FCustomSHColor = CustomSHColor();
+    colors.FBGColor = BGColor();
+    colors.FSHColor = SHColor();
+    prefs.FShadowMode = ShadowMode();
+    prefs.FBGImageFileName = BGImageFileName();
+    prefs.FBGImageWidth = BGImageWidth();
+    prefs.FBGImageHeight = BGImageHeight();
+    prefs.FExportMode = ExportMode();
+    prefs.FRelativePaths = RelativePaths();
 }

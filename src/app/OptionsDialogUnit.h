@@ -6,11 +6,14 @@
 #pragma once
 
 #include "BackgroundStrip.h"
+#include "LayerDirRows.h"
+#include "SettingsModel.h"
 
 #include <QDialog>
 #include <QImage>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
@@ -26,26 +29,11 @@ class QTabWidget;
 class QWidget;
 class TClassesRegistry;
 class TColorComboBox;
+class TDesktopTools;
 class TExtSpinEdit;
 class TTilePreview;
 
-// The main window's values that the reset shows in the dialog once the
-// settings other than the directories have been read again.
-struct TOptionsResetValues {
-    bool OverwritePrompt = true;
-    bool ClickLoadsSprite = false;
-    quint32 CustomBGColor = 0;
-    quint32 CustomSHColor = 0x808080;
-    quint32 BGColor = 0xFF00FF;
-    quint32 SHColor = 0;
-    QString BGImageFileName;
-    int BGImageWidth = TBackgroundStrip::DefaultTileWidth;
-    int BGImageHeight = TBackgroundStrip::DefaultTileHeight;
-    quint8 ShadowMode = 0;
-    quint8 ExportMode = 1;
-};
-
-class TOptionsForm : public QDialog {
+class TOptionsForm : public QDialog, public TLayerDirRows {
     Q_OBJECT
 public:
     explicit TOptionsForm(QWidget *parent = nullptr);
@@ -53,9 +41,9 @@ public:
 
     // The reset's reach into the main window: erase the settings sections,
     // make the window read its settings (all but the directories) again, and
-    // return the values the dialog then shows. A failure (an exception) is
-    // shown in an error box and ends the reset.
-    using TResetHandler = std::function<TOptionsResetValues()>;
+    // return the window's settings then. A failure (an exception) is shown in
+    // an error box and ends the reset.
+    using TResetHandler = std::function<TSettings()>;
     void SetResetHandler(TResetHandler Handler) { FResetHandler = std::move(Handler); }
 
     // The program's folder (no trailing separator): the base of picture names
@@ -70,25 +58,33 @@ public:
     // owned); while none is set, each command writes through a registry of
     // the desktop's own (the XDG folders of the moment).
     void SetRegistry(TClassesRegistry *Registry) { FRegistry = Registry; }
+    // Runs the desktop's database tools after Register and Un Register, in
+    // the background; what is left of their work is done when the dialog
+    // goes.
+    TDesktopTools &DesktopTools();
+
+    // Fills the dialog with the settings it carries: the directories, the
+    // single-click option, the window's colours, the background picture, the
+    // shadow mode, the default export mode and the relative-paths switch (in
+    // that order: the layer directories are formed against the image
+    // directory, the custom colours come before the colours, the tile size
+    // before the picture, and the relative-paths switch re-forms the layer
+    // directories last). Each layer directory shown is the one its files go
+    // to: its own while the directories are diverse, else the image
+    // directory.
+    void SetSettings(const TSettings &Settings);
+    // Hands back what the dialog shows into the settings it carries; the
+    // others stay as they are.
+    void GetSettings(TSettings &Settings) const;
 
     // Directories.
     QString SpriteDir() const;
     void SetSpriteDir(const QString &Value);
     QString ScriptDir() const;
     void SetScriptDir(const QString &Value);
-    QString ImageDir() const;
-    void SetImageDir(const QString &Value);
     QString FileListDir() const;
     void SetFileListDir(const QString &Value);
-    // The layer directories: read in absolute form (a relative row text
-    // joined to the image directory), written in the form the relative-paths
-    // box asks for.
-    QString PixImageDir() const;
-    void SetPixImageDir(const QString &Value);
-    QString MaskImageDir() const;
-    void SetMaskImageDir(const QString &Value);
-    QString ShadowImageDir() const;
-    void SetShadowImageDir(const QString &Value);
+    // The image and layer directories and RelativePaths: TLayerDirRows.
 
     bool PersistentDirs() const;
     void SetPersistentDirs(bool Value);
@@ -103,9 +99,6 @@ public:
     void SetOverwritePrompt(bool Value);
     bool ClickLoadsSprite() const;
     void SetClickLoadsSprite(bool Value);
-    bool RelativePaths() const;
-    // Sets the box and re-forms the three layer rows from their own texts.
-    void SetRelativePaths(bool Value);
 
     // Colours (platform colour values). The custom colours are the colours
     // the "Custom" entries stand for; set them before BGColor and SHColor.
@@ -134,17 +127,17 @@ public:
     const TBackgroundStrip &PreviewStrip() const { return FStrip; }
     QImage PreviewTile(int Index) const;
 
-    // Fills the dialog after a reset with the program folder, the default
-    // directory options and Values.
-    void LoadDefaults(const TOptionsResetValues &Values);
+    // Fills the dialog after a reset: the default directory settings (every
+    // directory the program folder) with the window's overwrite prompt, and
+    // the window's other settings.
+    void LoadDefaults(const TSettings &Window);
 
     // Controls, for the main window and for tests.
     QTabWidget *pcOptions = nullptr;
     QCheckBox *cbPersistantDirs = nullptr, *cbAlwayUseDef = nullptr, *cbUseSameDir = nullptr,
-              *cbUseDiversImageDirs = nullptr, *cbRelativePaths = nullptr, *cbOverWritePrompt = nullptr,
+              *cbUseDiversImageDirs = nullptr, *cbOverWritePrompt = nullptr,
               *cbClickLoadsSprite = nullptr;
-    QLineEdit *eSpriteDir = nullptr, *eScriptDir = nullptr, *eImageDir = nullptr, *eFileListDir = nullptr,
-              *ePixImageDir = nullptr, *eMaskImageDir = nullptr, *eShadowImageDir = nullptr, *eBGImage = nullptr;
+    QLineEdit *eSpriteDir = nullptr, *eScriptDir = nullptr, *eFileListDir = nullptr, *eBGImage = nullptr;
     QLabel *lFileListDir = nullptr, *lPixImageDir = nullptr, *lMaskImageDir = nullptr, *lShadowImageDir = nullptr,
            *lRegisterSpriteFile = nullptr, *lReset = nullptr;
     QFrame *pFileListDir = nullptr, *pPixImageDir = nullptr, *pMaskImageDir = nullptr, *pShadowImageDir = nullptr;
@@ -166,10 +159,7 @@ public:
 private:
     void BuildLayout();
     void ApplyEnablingRules();
-    QString ReadLayerRow(const QLineEdit *Edit) const;
-    void WriteLayerRow(QLineEdit *Edit, const QString &Value);
     void SelectDirectory(QLineEdit *Edit);
-    void SelectLayerDirectory(QLineEdit *Edit);
     void TileSizeChanged();
     void RecutPreview();
     void UpdatePreviewGrid();
@@ -181,6 +171,7 @@ private:
 
     TResetHandler FResetHandler;
     TClassesRegistry *FRegistry = nullptr;
+    std::unique_ptr<TDesktopTools> FDesktopTools;
     QString FProgramDir;
     QString FExePath;
     QString FBGImageFileName;

@@ -2,16 +2,15 @@
 
 #include "AppErrors.h"
 #include "ColorComboBox.h"
+#include "DirectoryRow.h"
 #include "LayoutFit.h"
 #include "ExportPlan.h"
-#include "MiscFunc.h"
 #include "Prompter.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -98,56 +97,23 @@ void WriteLetters(QTableWidget *grid, const QString &value)
     }
 }
 
-// Directory and name joined with exactly one "/". Without a directory the
-// name stays as it is: an empty image directory must not turn a row into
-// the file system's root.
-QString JoinDir(const QString &dir, const QString &name)
+// A directory row on its own line: the caption at a common width, then the
+// panel.
+void AddDirRow(QBoxLayout *Layout, TDirectoryRow *Row, const char *PanelName, const char *EditName,
+               const char *ButtonName, QLabel *&Label, QFrame *&Panel, QLineEdit *&Edit, QToolButton *&Button)
 {
-    if (dir.isEmpty())
-        return name;
-    return dir.endsWith('/') ? dir + name : dir + '/' + name;
-}
-
-// Value relative to the image directory when it lies inside it or beside it
-// at most one level up, otherwise Value in full; no trailing separator.
-QString RelativeDir(const QString &imageDir, const QString &value)
-{
-    const QString base = JoinDir(imageDir, QString());
-    const QString dest = value.endsWith('/') ? value : value + '/';
-    return QString::fromStdString(RelativePath(base.toStdString(), dest.toStdString(), 1));
-}
-
-QWidget *DirRow(QWidget *parent, QLabel *&label, const QString &caption, QFrame *&panel, const char *panelName,
-                QLineEdit *&edit, const char *editName, QToolButton *&button, const char *buttonName, QAction *action)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    label = new QLabel(caption, row);
-    label->setMinimumWidth(110);
-    // An edit and its browse button in one sunken panel of an edit's height.
-    const int height = row->fontMetrics().height() + 9;
-    panel = new QFrame(row);
-    panel->setFixedHeight(height);
-    panel->setObjectName(panelName);
-    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    auto *panelLayout = new QHBoxLayout(panel);
-    panelLayout->setContentsMargins(1, 1, 1, 1);
-    panelLayout->setSpacing(0);
-    edit = new QLineEdit(panel);
-    edit->setObjectName(editName);
-    edit->setFrame(false);
-    button = new QToolButton(panel);
-    button->setObjectName(buttonName);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setFixedSize(height - 2, height - 2);
-    panelLayout->addWidget(edit);
-    panelLayout->addWidget(button);
-    label->setBuddy(edit);
-    layout->addWidget(label);
-    layout->addWidget(panel, 1);
-    return row;
+    Row->setObjectName(PanelName);
+    Row->Edit->setObjectName(EditName);
+    Row->Button->setObjectName(ButtonName);
+    Row->Caption->setMinimumWidth(110);
+    auto *line = new QHBoxLayout;
+    line->addWidget(Row->Caption);
+    line->addWidget(Row, 1);
+    Layout->addLayout(line);
+    Label = Row->Caption;
+    Panel = Row;
+    Edit = Row->Edit;
+    Button = Row->Button;
 }
 
 TColorComboBox *ColorRow(QGridLayout *grid, int row, QWidget *parent, const char *labelText, const char *name)
@@ -181,10 +147,6 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     aSelectPixImageDir->setObjectName("aSelectPixImageDir");
     aSelectShadowImageDir->setObjectName("aSelectShadowImageDir");
     aSelectMaskImageDir->setObjectName("aSelectMaskImageDir");
-    // A tool button shows the icon text, which by default is the text less
-    // its trailing "..." and so would be empty.
-    for (QAction *action : {aSelectImgDir, aSelectPixImageDir, aSelectShadowImageDir, aSelectMaskImageDir})
-        action->setIconText(QStringLiteral("..."));
 
     pcPages = new QTabWidget(this);
     pcPages->setObjectName("pcPages");
@@ -234,8 +196,8 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     dirLayout->addWidget(gbExportMode);
 
     QFrame *imageDirPanel = nullptr;
-    dirLayout->addWidget(DirRow(tsDirectories, lImageDir, "&Image Directory:", imageDirPanel, "pImageDir", eImageDir,
-                                "eImageDir", sbImageDir, "sbImageDir", aSelectImgDir));
+    AddDirRow(dirLayout, new TDirectoryRow("&Image Directory:", aSelectImgDir, tsDirectories), "pImageDir",
+              "eImageDir", "sbImageDir", lImageDir, imageDirPanel, eImageDir, sbImageDir);
     auto *toggles = new QHBoxLayout;
     cbUseDiversImageDirs = new QCheckBox("Div&erse Image Directories", tsDirectories);
     cbUseDiversImageDirs->setObjectName("cbUseDiversImageDirs");
@@ -245,15 +207,13 @@ TSaveImagesDialog::TSaveImagesDialog(QWidget *parent) : QDialog(parent)
     toggles->addWidget(cbRelativePaths);
     toggles->addStretch(1);
     dirLayout->addLayout(toggles);
-    dirLayout->addWidget(DirRow(tsDirectories, lPixImageDir, "Pi&xel Image Dir.:", pPixImageDir, "pPixImageDir",
-                                ePixImageDir, "ePixImageDir", sbSelectPixImageDir, "sbSelectPixImageDir",
-                                aSelectPixImageDir));
-    dirLayout->addWidget(DirRow(tsDirectories, lShadowImageDir, "S&hadow Image Dir.:", pShadowImageDir,
-                                "pShadowImageDir", eShadowImageDir, "eShadowImageDir", sbShadowImageDir,
-                                "sbShadowImageDir", aSelectShadowImageDir));
-    dirLayout->addWidget(DirRow(tsDirectories, lMaskImageDir, "&Mask Image Dir.:", pMaskImageDir, "pMaskImageDir",
-                                eMaskImageDir, "eMaskImageDir", sbMaskImageDir, "sbMaskImageDir",
-                                aSelectMaskImageDir));
+    AddDirRow(dirLayout, new TDirectoryRow("Pi&xel Image Dir.:", aSelectPixImageDir, tsDirectories), "pPixImageDir",
+              "ePixImageDir", "sbSelectPixImageDir", lPixImageDir, pPixImageDir, ePixImageDir, sbSelectPixImageDir);
+    AddDirRow(dirLayout, new TDirectoryRow("S&hadow Image Dir.:", aSelectShadowImageDir, tsDirectories),
+              "pShadowImageDir", "eShadowImageDir", "sbShadowImageDir", lShadowImageDir, pShadowImageDir,
+              eShadowImageDir, sbShadowImageDir);
+    AddDirRow(dirLayout, new TDirectoryRow("&Mask Image Dir.:", aSelectMaskImageDir, tsDirectories), "pMaskImageDir",
+              "eMaskImageDir", "sbMaskImageDir", lMaskImageDir, pMaskImageDir, eMaskImageDir, sbMaskImageDir);
     cbOverWritePrompt = new QCheckBox("P&rompt when over-writing files", tsDirectories);
     cbOverWritePrompt->setObjectName("cbOverWritePrompt");
     dirLayout->addWidget(cbOverWritePrompt);
@@ -425,6 +385,78 @@ void TSaveImagesDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+// ---- Exchange with the export command ----
+
+void TSaveImagesDialog::SetSettings(const TSettings &Settings)
+{
+    const TFileNameMaskSettings &names = Settings.FileNameMask;
+    const TDirectorySettings &dirs = Settings.Directories;
+    const TPreferenceSettings &prefs = Settings.Preferences;
+    const TColorSettings &colors = Settings.Colors;
+    const TDerivedSpriteName derived = DeriveSpriteName(FSpriteFileName.toStdString());
+    SetAnimTypes(names.FAnimTypes);
+    SetElementTypes(names.FElementTypes);
+    SetHeadings(names.FHeadings);
+    SetMask(names.FMask);
+    SetSpriteType(names.FSpriteType.isEmpty() ? QString::fromStdString(derived.SpriteType) : names.FSpriteType);
+    SetSpriteNumber(names.FSpriteNumber.isEmpty() ? QString::fromStdString(derived.SpriteNumber)
+                                                  : names.FSpriteNumber);
+    SetExportMode(prefs.FExportMode);
+    SetDiverseImageDirs(dirs.FDiverseImageDirs);
+    SetOverwritePrompt(dirs.FOverwritePrompt);
+    SetImageDir(dirs.FImageDir);
+    SetPixImageDir(dirs.FPixImageDir);
+    SetMaskImageDir(dirs.FMaskImageDir);
+    SetShadowImageDir(dirs.FShadowImageDir);
+    SetRelativePaths(prefs.FRelativePaths);
+    SetAutoCreateDirs(prefs.FAutoCreateDirs);
+    SetUseDefaultMask(prefs.FUseDefaultMask);
+    SetPixImgBGColor(colors.FBGColor);
+    SetPixImgSHColor(colors.FSHColor);
+    SetShImgBGColor(colors.FShImgBGColor);
+    SetShImgSHColor(colors.FShImgSHColor);
+    SetMaskImgBGColor(colors.FMaskImgBGColor);
+    SetMaskImgMskColor(colors.FMaskImgMskColor);
+    SetDiverseColors(colors.FDiverseColors);
+    SetImageFileType(names.FImageFileType);
+}
+
+void TSaveImagesDialog::GetSettings(TSettings &Settings) const
+{
+    TFileNameMaskSettings &names = Settings.FileNameMask;
+    TDirectorySettings &dirs = Settings.Directories;
+    TPreferenceSettings &prefs = Settings.Preferences;
+    TColorSettings &colors = Settings.Colors;
+    const TDerivedSpriteName derived = DeriveSpriteName(FSpriteFileName.toStdString());
+    names.FAnimTypes = AnimTypes();
+    names.FElementTypes = ElementTypes();
+    names.FHeadings = Headings();
+    names.FMask = Mask();
+    const QString spriteType = SpriteType();
+    const QString spriteNumber = SpriteNumber();
+    names.FSpriteType = spriteType == QString::fromStdString(derived.SpriteType) ? QString() : spriteType;
+    names.FSpriteNumber = spriteNumber == QString::fromStdString(derived.SpriteNumber) ? QString() : spriteNumber;
+    prefs.FExportMode = ExportMode();
+    dirs.FDiverseImageDirs = DiverseImageDirs();
+    dirs.FOverwritePrompt = OverwritePrompt();
+    dirs.FImageDir = ImageDir();
+    // The layer directories in full, joined to the image directory.
+    dirs.FPixImageDir = PixImageDir();
+    dirs.FMaskImageDir = MaskImageDir();
+    dirs.FShadowImageDir = ShadowImageDir();
+    prefs.FRelativePaths = RelativePaths();
+    prefs.FAutoCreateDirs = AutoCreateDirs();
+    prefs.FUseDefaultMask = UseDefaultMask();
+    colors.FBGColor = PixImgBGColor();
+    colors.FSHColor = PixImgSHColor();
+    colors.FShImgBGColor = ShImgBGColor();
+    colors.FShImgSHColor = ShImgSHColor();
+    colors.FMaskImgBGColor = MaskImgBGColor();
+    colors.FMaskImgMskColor = MaskImgMskColor();
+    colors.FDiverseColors = DiverseColors();
+    names.FImageFileType = ImageFileType();
+}
+
 // ---- Properties ----
 
 QString TSaveImagesDialog::Mask() const { return eMask->text(); }
@@ -455,45 +487,6 @@ bool TSaveImagesDialog::DiverseImageDirs() const { return cbUseDiversImageDirs->
 void TSaveImagesDialog::SetDiverseImageDirs(bool Value) { cbUseDiversImageDirs->setChecked(Value); ApplyEnablingRules(); }
 bool TSaveImagesDialog::OverwritePrompt() const { return cbOverWritePrompt->isChecked(); }
 void TSaveImagesDialog::SetOverwritePrompt(bool Value) { cbOverWritePrompt->setChecked(Value); }
-QString TSaveImagesDialog::ImageDir() const { return eImageDir->text(); }
-void TSaveImagesDialog::SetImageDir(const QString &Value) { eImageDir->setText(Value); }
-
-QString TSaveImagesDialog::ReadLayerDir(const QLineEdit *Edit) const
-{
-    const QString text = Edit->text();
-    if (QDir::isAbsolutePath(text))
-        return text;
-    return JoinDir(eImageDir->text(), text);
-}
-
-void TSaveImagesDialog::WriteLayerDir(QLineEdit *Edit, const QString &Value)
-{
-    const QString joined = JoinDir(eImageDir->text(), Value);
-    if (joined.isEmpty())
-        Edit->setText(QString());  // no directory at all: nothing to show
-    else if (cbRelativePaths->isChecked())
-        Edit->setText(RelativeDir(eImageDir->text(), Value));
-    else if (QDir::isAbsolutePath(Value))
-        Edit->setText(Value);
-    else
-        Edit->setText(QDir::cleanPath(QDir::current().absoluteFilePath(joined)));
-}
-
-QString TSaveImagesDialog::PixImageDir() const { return ReadLayerDir(ePixImageDir); }
-void TSaveImagesDialog::SetPixImageDir(const QString &Value) { WriteLayerDir(ePixImageDir, Value); }
-QString TSaveImagesDialog::ShadowImageDir() const { return ReadLayerDir(eShadowImageDir); }
-void TSaveImagesDialog::SetShadowImageDir(const QString &Value) { WriteLayerDir(eShadowImageDir, Value); }
-QString TSaveImagesDialog::MaskImageDir() const { return ReadLayerDir(eMaskImageDir); }
-void TSaveImagesDialog::SetMaskImageDir(const QString &Value) { WriteLayerDir(eMaskImageDir, Value); }
-
-bool TSaveImagesDialog::RelativePaths() const { return cbRelativePaths->isChecked(); }
-void TSaveImagesDialog::SetRelativePaths(bool Value)
-{
-    cbRelativePaths->setChecked(Value);
-    for (QLineEdit *edit : {ePixImageDir, eShadowImageDir, eMaskImageDir})
-        WriteLayerDir(edit, edit->text());
-}
-
 bool TSaveImagesDialog::AutoCreateDirs() const { return cbCreateDirs->isChecked(); }
 void TSaveImagesDialog::SetAutoCreateDirs(bool Value) { cbCreateDirs->setChecked(Value); }
 bool TSaveImagesDialog::UseDefaultMask() const { return cbUseDefaultMask->isChecked(); }
@@ -619,13 +612,6 @@ void TSaveImagesDialog::aSelectImgDirExecute()
     QString dir = eImageDir->text();
     if (Prompter().SelectDirectory(lImageDir->text().remove('&'), dir))
         eImageDir->setText(dir);
-}
-
-void TSaveImagesDialog::BrowseLayerDir(QLineEdit *Edit)
-{
-    QString dir = ReadLayerDir(Edit);
-    if (Prompter().SelectDirectory(QString(), dir))
-        WriteLayerDir(Edit, dir);
 }
 
 void TSaveImagesDialog::aSelectPixImageDirExecute() { BrowseLayerDir(ePixImageDir); }

@@ -5,6 +5,9 @@
 // dialog itself writes nothing and keeps no setting of its own.
 #pragma once
 
+#include "LayerDirRows.h"
+#include "SettingsModel.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -26,10 +29,21 @@ class QToolButton;
 class QWidget;
 class TColorComboBox;
 
-class TSaveImagesDialog : public QDialog {
+class TSaveImagesDialog : public QDialog, public TLayerDirRows {
     Q_OBJECT
 public:
     explicit TSaveImagesDialog(QWidget *parent = nullptr);
+
+    // Fills the dialog with the export settings, in the order the export
+    // command has always filled it (the layer directories after the image
+    // directory, the relative-paths switch after them). A sprite type or
+    // number that is not set shows the one derived from SpriteFileName
+    // (set that first).
+    void SetSettings(const TSettings &Settings);
+    // Hands back what the dialog shows into the export settings; the others
+    // stay as they are. The derived sprite type or number is handed back as
+    // not set, so that a type or number stored before does not come back.
+    void GetSettings(TSettings &Settings) const;
 
     // ---- Properties ----
     QString Mask() const;
@@ -56,18 +70,7 @@ public:
     void SetDiverseImageDirs(bool Value);
     bool OverwritePrompt() const;
     void SetOverwritePrompt(bool Value);
-    QString ImageDir() const;
-    void SetImageDir(const QString &Value);
-    // Layer directories: read in full (a relative row joined to the image
-    // directory); written in the form "Relative Paths" asks for.
-    QString PixImageDir() const;
-    void SetPixImageDir(const QString &Value);
-    QString ShadowImageDir() const;
-    void SetShadowImageDir(const QString &Value);
-    QString MaskImageDir() const;
-    void SetMaskImageDir(const QString &Value);
-    bool RelativePaths() const;
-    void SetRelativePaths(bool Value);
+    // The image and layer directories and RelativePaths: TLayerDirRows.
     bool AutoCreateDirs() const;
     void SetAutoCreateDirs(bool Value);
     bool UseDefaultMask() const;
@@ -133,12 +136,10 @@ public:
     QButtonGroup *ExportModeGroup;
     QLabel *lSingleFile, *lTwoFiles, *lThreeFiles;
     QLabel *lImageDir;
-    QLineEdit *eImageDir;
     QToolButton *sbImageDir;
-    QCheckBox *cbUseDiversImageDirs, *cbRelativePaths, *cbOverWritePrompt;
+    QCheckBox *cbUseDiversImageDirs, *cbOverWritePrompt;
     QLabel *lPixImageDir, *lShadowImageDir, *lMaskImageDir;
     QFrame *pPixImageDir, *pShadowImageDir, *pMaskImageDir;
-    QLineEdit *ePixImageDir, *eShadowImageDir, *eMaskImageDir;
     QToolButton *sbSelectPixImageDir, *sbShadowImageDir, *sbMaskImageDir;
     QCheckBox *cbUseDefaultMask;
     QLabel *lImageFormat;
@@ -164,9 +165,6 @@ protected:
 private:
     void ApplyEnablingRules();
     void UpdateExample();
-    QString ReadLayerDir(const QLineEdit *Edit) const;
-    void WriteLayerDir(QLineEdit *Edit, const QString &Value);
-    void BrowseLayerDir(QLineEdit *Edit);
 
     std::uint8_t FExportMode = 0;
     QString FSpriteFileName;

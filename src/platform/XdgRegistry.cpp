@@ -84,7 +84,7 @@ bool WriteWholeFile(const QString &Path, const QByteArray &Bytes)
         WriteFileAtomically(QFile::encodeName(Path).toStdString(), Bytes.constData(),
                             static_cast<std::size_t>(Bytes.size()));
     } catch (const Exception &) {
-        return false;
+        return false; // the operation fails; the registration says nothing of it
     }
     return true;
 }
@@ -230,7 +230,7 @@ struct TMimeApps {
         try {
             bytes = ReadWholeFile(QFile::encodeName(Path).toStdString());
         } catch (...) {
-            Ok = false;
+            Ok = false; // the operation fails; the registration says nothing of it
             return apps;
         }
         const QString text = QString::fromUtf8(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
@@ -359,15 +359,6 @@ TXdgRegistry::TXdgRegistry(TOptions Options) : FOptions(std::move(Options))
         FOptions.ConfigHome = HomeFolder("XDG_CONFIG_HOME", QStringLiteral("/.config"));
     if (!FOptions.RunTool)
         FOptions.RunTool = &TXdgRegistry::RunToolBestEffort;
-}
-
-TXdgRegistry::~TXdgRegistry()
-{
-    try {
-        UpdateDatabases();
-    } catch (...) {
-        // best effort
-    }
 }
 
 QString TXdgRegistry::MimePackagePath(const std::string &ExtKey) const
@@ -567,7 +558,7 @@ bool TXdgRegistry::RemoveIcons(const QString &Context, const QString &Name)
     return true;
 }
 
-void TXdgRegistry::UpdateDatabases()
+bool TXdgRegistry::Commit()
 {
     if (FMimeChanged) {
         FMimeChanged = false;
@@ -584,6 +575,7 @@ void TXdgRegistry::UpdateDatabases()
         FIconsChanged = false;
         ::utime(QFile::encodeName(FOptions.DataHome + QStringLiteral("/icons/hicolor")).constData(), nullptr);
     }
+    return true;
 }
 
 void TXdgRegistry::RunToolBestEffort(const QString &Program, const QStringList &Arguments)

@@ -38,9 +38,12 @@
 // The files are generated from the keys written through this object, so a
 // package gets its comment once both keys are written, as the registration
 // does. A file that cannot be written or removed fails the operation.
-// The desktop's databases are brought up to date (update-mime-database,
-// update-desktop-database) by UpdateDatabases and on destruction, best
-// effort: a missing or failing tool is ignored.
+// Commit brings the desktop's databases up to date for what was changed
+// (update-mime-database, update-desktop-database, the icon theme's time);
+// nothing is done on destruction, so changes not committed reach the files
+// only. The tools go through the tool runner: a window hands them to its
+// TDesktopTools, which runs them in the background. Best effort: what a tool
+// answers is not looked at, and a missing or failing tool is passed over.
 #pragma once
 
 #include "Registry.h"
@@ -54,7 +57,8 @@
 
 class TXdgRegistry : public TClassesRegistry {
 public:
-    // Runs one tool with a fixed argument list (no shell) and waits for it.
+    // Runs one tool with a fixed argument list (no shell), or hands the run
+    // over to be made later.
     using TToolRunner = std::function<void(const QString &Program, const QStringList &Arguments)>;
 
     struct TOptions {
@@ -65,12 +69,13 @@ public:
         // each, resource paths allowed); none: the entry names no icon.
         QStringList ProgramIcons;
         QString ProgramIconName = QStringLiteral("kavrin");
-        TToolRunner RunTool; // empty: RunToolBestEffort
+        // Empty: RunToolBestEffort, which waits for each tool; a window
+        // passes its TDesktopTools instead.
+        TToolRunner RunTool;
     };
 
     TXdgRegistry();
     explicit TXdgRegistry(TOptions Options);
-    ~TXdgRegistry() override;
     TXdgRegistry(const TXdgRegistry &) = delete;
     TXdgRegistry &operator=(const TXdgRegistry &) = delete;
 
@@ -79,8 +84,10 @@ public:
     bool WriteBinaryData(const std::string &Name, const std::vector<std::uint8_t> &Data) override;
     bool DeleteKey(const std::string &Path) override;
 
-    // Runs the update tools for the folders changed since the last call.
-    void UpdateDatabases();
+    // Runs the update tools for the folders changed since the last commit
+    // and marks the icon theme as changed when icons were. Always true: the
+    // tools are best effort, and their answer may come later.
+    bool Commit() override;
 
     // Starts Program with Arguments, waits a bounded time, ignores the
     // outcome (a tool that is not installed included).

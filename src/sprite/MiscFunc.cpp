@@ -121,24 +121,51 @@ std::string OpenCommandFor(const std::string &ExePath)
     return command;
 }
 
+namespace {
+
+// Runs the registry work of a file-type routine, then commits it, also when
+// the work stopped at a failure: nothing is undone, so what was written
+// takes effect as it stands. Answers true when every operation and the
+// commit succeeded.
+//
+// Silent by design: an operation or a commit that fails (answers false, or
+// throws) ends the routine's work without a word, neither the information
+// box nor an error box, and the caller hears nothing; the routines tell the
+// user only of success. Only the registry's failures are caught here: the
+// message that follows is not.
+template <class F> bool RegistryWork(TClassesRegistry &Registry, F &&Work)
+{
+    bool done = false;
+    try {
+        done = Work();
+    } catch (const std::exception &) {
+        done = false;
+    }
+    try {
+        done = Registry.Commit() && done;
+    } catch (const std::exception &) {
+        done = false;
+    }
+    return done;
+}
+
+} // namespace
+
 void RegisterFileType(TClassesRegistry &Registry, const TInformationSink &Tell, const std::string &Ext,
                       const std::string &ProgID, const std::string &Description, const std::string &ExePath,
                       const std::string &IconSpec)
 {
-    try {
-        if (!Registry.OpenKey("." + Ext) || !Registry.WriteString("", ProgID))
-            return;
-        if (!Registry.OpenKey(ProgID) || !Registry.WriteString("", Description)
-            || !Registry.WriteBinaryData("EditFlags", {0x00, 0x00, 0x01, 0x00})
-            || !Registry.WriteString("AlwaysShowExt", ""))
-            return;
-        if (!Registry.OpenKey(ProgID + "\\Shell\\Open\\command") || !Registry.WriteString("", OpenCommandFor(ExePath)))
-            return;
-        if (!Registry.OpenKey(ProgID + "\\DefaultIcon") || !Registry.WriteString("", IconSpec))
-            return;
-    } catch (const std::exception &) {
-        return; // a registration that fails is not reported
-    }
+    const bool done = RegistryWork(Registry, [&] {
+        return Registry.OpenKey("." + Ext) && Registry.WriteString("", ProgID)
+            && Registry.OpenKey(ProgID) && Registry.WriteString("", Description)
+            && Registry.WriteBinaryData("EditFlags", {0x00, 0x00, 0x01, 0x00})
+            && Registry.WriteString("AlwaysShowExt", "")
+            && Registry.OpenKey(ProgID + "\\Shell\\Open\\command")
+            && Registry.WriteString("", OpenCommandFor(ExePath))
+            && Registry.OpenKey(ProgID + "\\DefaultIcon") && Registry.WriteString("", IconSpec);
+    });
+    if (!done)
+        return;
     const std::size_t lastSep = ExePath.rfind('/');
     const std::string program = lastSep == std::string::npos ? ExePath : ExePath.substr(lastSep + 1);
     if (Tell)
@@ -148,12 +175,10 @@ void RegisterFileType(TClassesRegistry &Registry, const TInformationSink &Tell, 
 void UnregisterFileType(TClassesRegistry &Registry, const TInformationSink &Tell, const std::string &Ext,
                         const std::string &ProgID)
 {
-    try {
-        if (!Registry.DeleteKey("." + Ext) || !Registry.DeleteKey(ProgID))
-            return;
-    } catch (const std::exception &) {
+    const bool done =
+        RegistryWork(Registry, [&] { return Registry.DeleteKey("." + Ext) && Registry.DeleteKey(ProgID); });
+    if (!done)
         return;
-    }
     if (Tell)
         Tell("." + Ext + " has been unregistered.");
 }

@@ -34,16 +34,18 @@ std::string RelativePath(const std::string &Base, const std::string &Dest, std::
 // through Registry, in this order: "." + Ext = ProgID; ProgID = Description,
 // with EditFlags (binary 00 00 01 00) and an empty AlwaysShowExt;
 // ProgID\Shell\Open\command = the quoted ExePath followed by " \"%1\"";
-// ProgID\DefaultIcon = IconSpec. Then tells the user ".<Ext> has been
-// registered to <file name of ExePath>". At the first operation that fails
-// it stops: what was written stays, and nothing is told.
+// ProgID\DefaultIcon = IconSpec; then commits the registry. Then tells the
+// user ".<Ext> has been registered to <file name of ExePath>". At the first
+// operation that fails it stops: what was written stays and is committed,
+// and nothing is told; a commit that fails tells nothing either.
 void RegisterFileType(TClassesRegistry &Registry, const TInformationSink &Tell, const std::string &Ext,
                       const std::string &ProgID, const std::string &Description, const std::string &ExePath,
                       const std::string &IconSpec);
 
 // Deletes the keys "." + Ext and ProgID with everything under them (a
-// missing key is no failure), then tells the user ".<Ext> has been
-// unregistered.". A failure ends it without a word.
+// missing key is no failure) and commits the registry, then tells the user
+// ".<Ext> has been unregistered.". A failure ends it without a word (what
+// was deleted before it is committed all the same).
 void UnregisterFileType(TClassesRegistry &Registry, const TInformationSink &Tell, const std::string &Ext,
                         const std::string &ProgID);
 

@@ -126,6 +126,14 @@ bool TMemoryRegistry::DeleteKey(const std::string &Path)
     return true;
 }
 
+bool TMemoryRegistry::Commit()
+{
+    ++FCommits;
+    const bool fails = FFailCommit;
+    FFailCommit = false;
+    return !fails;
+}
+
 bool TMemoryRegistry::KeyExists(const std::string &Path) const
 {
     return Values(Path) != nullptr;

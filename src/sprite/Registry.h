@@ -30,6 +30,11 @@ public:
     // Deletes the key with all its subkeys and values. A key that does not
     // exist is no failure; false only when an existing key cannot be deleted.
     virtual bool DeleteKey(const std::string &Path) = 0;
+    // Makes what was written and deleted so far take effect where the
+    // registry needs a step of its own for that (a desktop brings its
+    // databases up to date). Called once the writes are done; nothing is
+    // left for a destructor to do. False when that step cannot be taken.
+    virtual bool Commit() = 0;
 };
 
 // Receives the information messages of the registration routines; the
@@ -60,11 +65,19 @@ public:
     bool WriteString(const std::string &Name, const std::string &Data) override;
     bool WriteBinaryData(const std::string &Name, const std::vector<std::uint8_t> &Data) override;
     bool DeleteKey(const std::string &Path) override;
+    // Counts the call; it changes nothing, since every write takes effect
+    // at once. Answers false, once, after FailCommit.
+    bool Commit() override;
 
     // Makes operation number N (1 for the next one, counting every call of
-    // the four operations) fail without effect; 0 fails none. Only that one
-    // operation fails, so a caller that goes on after it is seen going on.
+    // OpenKey, WriteString, WriteBinaryData and DeleteKey) fail without
+    // effect; 0 fails none. Only that one operation fails, so a caller that
+    // goes on after it is seen going on.
     void FailAt(std::size_t N);
+    // Makes the next commit fail.
+    void FailCommit() { FFailCommit = true; }
+    // The commits so far (they are not in the log of operations).
+    std::size_t Commits() const { return FCommits; }
 
     bool KeyExists(const std::string &Path) const;
     // The values of a key, or nullptr when the key does not exist.
@@ -87,4 +100,6 @@ private:
     bool FHasCurrent = false;
     std::size_t FFailAt = 0;
     std::vector<std::string> FLog;
+    std::size_t FCommits = 0;
+    bool FFailCommit = false;
 };

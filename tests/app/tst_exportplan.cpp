@@ -295,8 +295,8 @@ void TestExportPlan::elementsAndColours()
         bool diverse;
         TExportColors pixels, mask, shadow;
     } rows[] = {
-        {false, {0x0000FF, 0, 0}, {0x000000, 0xFFFFFF, 0}, {0x0000FF, 0x00FF00, 0}},
-        {true, {0x0000FF, 0, 0}, {0x333333, 0x444444, 0}, {0x111111, 0x222222, 0}},
+        {false, {0x0000FF, 0}, {0x000000, 0xFFFFFF}, {0x0000FF, 0x00FF00}},
+        {true, {0x0000FF, 0}, {0x333333, 0x444444}, {0x111111, 0x222222}},
     };
     for (const Row &row : rows) {
         TExportRequest request = BaseRequest(3);
@@ -315,12 +315,11 @@ void TestExportPlan::elementsAndColours()
         QCOMPARE(files[45].Anim, 2u);
         QCOMPARE(files[45].ImageIndex, 0u);
     }
-    // The combined file always uses the solid shadow colour (shadow mode 0).
+    // The combined file: the background and the shadow colour.
     const std::vector<TExportFile> combined = TExportPlan::Build(BaseRequest(1), Gu001Shapes()).Files();
     QCOMPARE(combined[0].Element, TExportElement::Combined);
     QCOMPARE(combined[0].Colors.Back, 0x0000FFu);
     QCOMPARE(combined[0].Colors.Second, 0x00FF00u);
-    QCOMPARE(combined[0].Colors.ShadowMode, std::uint8_t(0));
 }
 
 void TestExportPlan::refusedBeforeWriting_data()

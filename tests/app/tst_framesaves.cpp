@@ -40,12 +40,12 @@ struct TSaveWindow : TViewWindow {
         Open(SaveSprite());
         Form->FCurAnim->SetCurFrame(3);
         Form->FCurAnim->SetCurHeading(2);
-        Form->FBGColor = 0x102030;
-        Form->FSHColor = 0x405060;
-        Form->FShadowMode = 1;
+        Form->FSettings.Colors.FBGColor = 0x102030;
+        Form->FSettings.Colors.FSHColor = 0x405060;
+        Form->FSettings.Preferences.FShadowMode = 1;
         QDir(Dir.path()).mkpath("images");
         Images = Dir.filePath("images");
-        Form->FImageDir = Images;
+        Form->FSettings.Directories.FImageDir = Images;
     }
     const TCTPSpriteFrame &Frame() const { return *Form->FCurAnim->GetFrame(19); }
     QString Reference(const char *name) const { return Dir.filePath(QString::fromLatin1(name)); }
@@ -213,7 +213,7 @@ void TestFrameSaves::extensionChoosesTheWriter()
         QVERIFY(w.Prompter.Messages.isEmpty());
     }
     // The directory is remembered either way, with its separator.
-    QCOMPARE(w->FImageDir, w.Dir.filePath("chosen") + "/");
+    QCOMPARE(w->FSettings.Directories.FImageDir, w.Dir.filePath("chosen") + "/");
 }
 
 void TestFrameSaves::directories()
@@ -222,55 +222,56 @@ void TestFrameSaves::directories()
     QDir dir(w.Dir.path());
     for (const char *name : {"pix", "mask", "shadow", "a", "b", "c", "d", "e"})
         dir.mkpath(name);
-    w->FDiverseImageDirs = true;
-    w->FPixImageDir = w.Dir.filePath("pix");
-    w->FMaskImageDir = w.Dir.filePath("mask");
-    w->FShadowImageDir = w.Dir.filePath("shadow");
+    w->FSettings.Directories.FDiverseImageDirs = true;
+    w->FSettings.Directories.FPixImageDir = w.Dir.filePath("pix");
+    w->FSettings.Directories.FMaskImageDir = w.Dir.filePath("mask");
+    w->FSettings.Directories.FShadowImageDir = w.Dir.filePath("shadow");
 
     struct {
         QAction *action;
         QString startsIn;
         const char *answer;
-        QString TMainForm::*stored;
+        QString TDirectorySettings::*stored;
     } const cases[] = {
-        {w->aFileSaveImage, w.Dir.filePath("pix"), "a/x.tga", &TMainForm::FPixImageDir},
-        {w->aFileSaveMask, w.Dir.filePath("mask"), "b/x.tga", &TMainForm::FMaskImageDir},
-        {w->aFileSaveShadow, w.Dir.filePath("shadow"), "c/x.tga", &TMainForm::FShadowImageDir},
-        {w->aFileSaveMaskedImage, w.Images, "d/x.tga", &TMainForm::FImageDir},
-        {w->aFileSaveCombined, w.Dir.filePath("d/"), "e/x.tga", &TMainForm::FImageDir},
+        {w->aFileSaveImage, w.Dir.filePath("pix"), "a/x.tga", &TDirectorySettings::FPixImageDir},
+        {w->aFileSaveMask, w.Dir.filePath("mask"), "b/x.tga", &TDirectorySettings::FMaskImageDir},
+        {w->aFileSaveShadow, w.Dir.filePath("shadow"), "c/x.tga", &TDirectorySettings::FShadowImageDir},
+        {w->aFileSaveMaskedImage, w.Images, "d/x.tga", &TDirectorySettings::FImageDir},
+        {w->aFileSaveCombined, w.Dir.filePath("d/"), "e/x.tga", &TDirectorySettings::FImageDir},
     };
     for (const auto &c : cases) {
         w.Prompter.FileAnswers.enqueue(w.Dir.filePath(c.answer));
         c.action->trigger();
         QCOMPARE(QDir::cleanPath(w.Prompter.FileRequests.last().InitialDir), QDir::cleanPath(c.startsIn));
-        QCOMPARE(w.Form.get()->*c.stored, QFileInfo(w.Dir.filePath(c.answer)).absolutePath() + "/");
+        QCOMPARE(w->FSettings.Directories.*c.stored, QFileInfo(w.Dir.filePath(c.answer)).absolutePath() + "/");
     }
-    QCOMPARE(w->FPixImageDir, w.Dir.filePath("a") + "/");
-    QCOMPARE(w->FImageDir, w.Dir.filePath("e") + "/");
+    QCOMPARE(w->FSettings.Directories.FPixImageDir, w.Dir.filePath("a") + "/");
+    QCOMPARE(w->FSettings.Directories.FImageDir, w.Dir.filePath("e") + "/");
 
     // With the default directories always in use, no command changes one.
-    w->FAlwaysUseDefaultDirs = true;
-    const QStringList before{w->FImageDir, w->FPixImageDir, w->FMaskImageDir, w->FShadowImageDir};
+    w->FSettings.Directories.FAlwaysUseDefaultDirs = true;
+    const TDirectorySettings &dirs = w->FSettings.Directories;
+    const QStringList before{dirs.FImageDir, dirs.FPixImageDir, dirs.FMaskImageDir, dirs.FShadowImageDir};
     for (QAction *action : {w->aFileSaveImage, w->aFileSaveMask, w->aFileSaveShadow, w->aFileSaveMaskedImage,
                             w->aFileSaveCombined, w->aFileSaveDisplayImage}) {
         w.Prompter.FileAnswers.enqueue(w.Dir.filePath("a/y.bmp"));
         action->trigger();
     }
-    QCOMPARE((QStringList{w->FImageDir, w->FPixImageDir, w->FMaskImageDir, w->FShadowImageDir}), before);
+    QCOMPARE((QStringList{dirs.FImageDir, dirs.FPixImageDir, dirs.FMaskImageDir, dirs.FShadowImageDir}), before);
     QVERIFY(w.Prompter.Messages.isEmpty());
 }
 
 void TestFrameSaves::combinedSaveKeepsTheShadowMode()
 {
     TSaveWindow w;
-    w->FShadowMode = 2;
+    w->FSettings.Preferences.FShadowMode = 2;
     w->aFileSaveCombined->trigger();  // cancelled
-    QCOMPARE(w->FShadowMode, quint8(2));
+    QCOMPARE(w->FSettings.Preferences.FShadowMode, quint8(2));
 
     const QString chosen = w.Dir.filePath("images/c.tga");
     w.Prompter.FileAnswers.enqueue(chosen);
     w->aFileSaveCombined->trigger();
-    QCOMPARE(w->FShadowMode, quint8(2));
+    QCOMPARE(w->FSettings.Preferences.FShadowMode, quint8(2));
     // Written with the solid shadow colour all the same.
     w.Frame().SaveCombinedToTGA(w.Reference("solid.tga").toStdString(), 0x102030, 0x405060, 0);
     QVERIFY(Bytes(chosen) == Bytes(w.Reference("solid.tga")));
@@ -314,7 +315,7 @@ void TestFrameSaves::nothingToSave()
 void TestFrameSaves::writerFailure()
 {
     TSaveWindow w;
-    const QString before = w->FImageDir;
+    const QString before = w->FSettings.Directories.FImageDir;
     const QString missing = w.Dir.filePath("no such folder/x.bmp");
     for (QAction *action : {w->aFileSaveMaskedImage, w->aFileSaveDisplayImage}) {
         w.Prompter.Messages.clear();
@@ -323,7 +324,7 @@ void TestFrameSaves::writerFailure()
         QCOMPARE(w.Prompter.Messages.size(), 1);
         QCOMPARE(w.Prompter.Messages[0].Type, TMsgDlgType::mtError);
         QCOMPARE(w.Prompter.Messages[0].Text, QStringLiteral("Cannot create file %1").arg(missing));
-        QCOMPARE(w->FImageDir, before);
+        QCOMPARE(w->FSettings.Directories.FImageDir, before);
     }
 }
 
@@ -350,7 +351,7 @@ void TestFrameSaves::displaySave()
     for (int x = 0; x < 5; ++x)
         QCOMPARE(bmp.Image.At(x, 0) & 0xFFFFFFu, w.Surface().Image().pixel(x, 0) & 0xFFFFFFu);
     QCOMPARE(w.Surface().GetPixel(4, 0), 0x102030u);
-    QCOMPARE(w->FImageDir, w.Images);  // without a trailing separator
+    QCOMPARE(w->FSettings.Directories.FImageDir, w.Images);  // without a trailing separator
 
     // A name without extension gets .bmp.
     w.Prompter.FileAnswers.enqueue(w.Dir.filePath("images/plain"));

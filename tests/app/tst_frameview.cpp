@@ -121,9 +121,9 @@ void TestFrameView::layersDrawnByToggles()
 
     TViewWindow w;
     w.Open(MixedSprite());
-    w->FBGColor = 0xFF00FF;
-    w->FSHColor = shadowColour;
-    w->FShadowMode = quint8(shadowMode);
+    w->FSettings.Colors.FBGColor = 0xFF00FF;
+    w->FSettings.Colors.FSHColor = shadowColour;
+    w->FSettings.Preferences.FShadowMode = quint8(shadowMode);
     SetLayers(w.Form.get(), i, m, s);
     w->ShowFrame(0);
     QCOMPARE(w.Row(), expected);
@@ -142,7 +142,7 @@ void TestFrameView::tileIsTheBackground()
     w.Open(SingleSprite(5, 1, 1, {fixture::Record({std::vector<std::uint16_t>{0xFA05}}),
                                   fixture::Record({std::vector<std::uint16_t>{0xFA05}})},
                         {0}));
-    w->FBGColor = 0x00FFFF;  // yellow
+    w->FSettings.Colors.FBGColor = 0x00FFFF;  // yellow
     w->seBGImgNum->SetValue(1);
     const Pixels tile1{0xFF0000, 0x00FFFF, 0xFF0000, 0x00FFFF, 0xFF0000};
     QCOMPARE(w.Row(), tile1);
@@ -325,7 +325,7 @@ void TestFrameView::viewPaintsWholePixelBlocks()
 {
     TViewWindow w;
     w.Open(MixedSprite());
-    w->FBGColor = 0xFF00FF;
+    w->FSettings.Colors.FBGColor = 0xFF00FF;
     w->ShowFrame(0);
     w->SetZoom(4);
     const QImage shown = w->iSprite->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -342,7 +342,7 @@ void TestFrameView::failedDrawing()
     // more.
     TViewWindow w;
     w.Open(ColourSprite(2, {0, 1}));
-    w->FBGColor = 0x123456;
+    w->FSettings.Colors.FBGColor = 0x123456;
     w->PlayTimer->start();
     w->RenderFrame(5, 0);
     QVERIFY(w->PlayTimer->isActive());
@@ -429,11 +429,11 @@ void TestFrameView::colourMenusAtStart()
     QFETCH(QStringList, shMarks);
 
     TViewWindow w;
-    w->FBGColor = bg;
-    w->FCustomBGColor = customBg;
-    w->FSHColor = sh;
-    w->FCustomSHColor = customSh;
-    w->FShadowMode = quint8(mode);
+    w->FSettings.Colors.FBGColor = bg;
+    w->FSettings.Colors.FCustomBGColor = customBg;
+    w->FSettings.Colors.FSHColor = sh;
+    w->FSettings.Colors.FCustomSHColor = customSh;
+    w->FSettings.Preferences.FShadowMode = quint8(mode);
     w->InitColorMenus();
     QCOMPARE(Marked(w->BgColorGroup), bgMarks);
     QCOMPARE(Marked(w->ShColorGroup), shMarks);
@@ -451,7 +451,7 @@ void TestFrameView::colourItems()
     TViewWindow w;
     // Before any file: the colour changes and nothing fails.
     w->miColorBgTeal->trigger();
-    QCOMPARE(w->FBGColor, 0x808000u);
+    QCOMPARE(w->FSettings.Colors.FBGColor, 0x808000u);
     QCOMPARE(Marked(w->BgColorGroup), QStringList{"&Teal"});
     QVERIFY(w.Prompter.Messages.isEmpty());
 
@@ -463,19 +463,19 @@ void TestFrameView::colourItems()
 
     // Invert twice from a marked shadow colour: mode 1, nothing marked.
     w->miColorShRed->trigger();
-    QCOMPARE(w->FSHColor, 0x0000FFu);
+    QCOMPARE(w->FSettings.Colors.FSHColor, 0x0000FFu);
     w->miColorShInvert->trigger();
-    QCOMPARE(w->FShadowMode, quint8(2));
+    QCOMPARE(w->FSettings.Preferences.FShadowMode, quint8(2));
     QCOMPARE(Marked(w->ShColorGroup), QStringList{"&Invert"});
     QCOMPARE(w.Row()[2], 0xFFFFFFu ^ 0x808000u);  // the inverted background
     w->miColorShInvert->trigger();
-    QCOMPARE(w->FShadowMode, quint8(1));
+    QCOMPARE(w->FSettings.Preferences.FShadowMode, quint8(1));
     QCOMPARE(Marked(w->ShColorGroup), QStringList{});
 
     // A shadow colour ends inversion.
     w->miColorShInvert->trigger();
     w->miColorShLime->trigger();
-    QCOMPARE(w->FShadowMode, quint8(1));
+    QCOMPARE(w->FSettings.Preferences.FShadowMode, quint8(1));
     QCOMPARE(Marked(w->ShColorGroup), QStringList{"&Lime"});
 }
 
@@ -488,25 +488,25 @@ void TestFrameView::customColours()
     // Cancel: nothing changes, marks included.
     w.Prompter.ColorAnswers.enqueue(QColor());
     w->miColorBgCustom->trigger();
-    QCOMPARE(w->FBGColor, 0x800000u);
+    QCOMPARE(w->FSettings.Colors.FBGColor, 0x800000u);
     QCOMPARE(Marked(w->BgColorGroup), QStringList{"&Navy"});
 
     w.Prompter.ColorAnswers.enqueue(QColor(0x11, 0x22, 0x33));
     w->miColorBgCustom->trigger();
-    QCOMPARE(w->FCustomBGColor, 0x332211u);
-    QCOMPARE(w->FBGColor, 0x332211u);
+    QCOMPARE(w->FSettings.Colors.FCustomBGColor, 0x332211u);
+    QCOMPARE(w->FSettings.Colors.FBGColor, 0x332211u);
     QCOMPARE(w->miColorBgCustom->data().toUInt(), 0x332211u);
     QCOMPARE(Marked(w->BgColorGroup), QStringList{"&Custom"});
     QCOMPARE(w.Row().back(), 0x332211u);
     QCOMPARE(w->ilColorMenu[16].toImage().pixel(8, 8), qRgb(0x11, 0x22, 0x33));
 
     // The shadow's Custom opens with the colour last accepted.
-    w->FShadowMode = 2;
+    w->FSettings.Preferences.FShadowMode = 2;
     w.Prompter.ColorAnswers.enqueue(QColor(0x40, 0x50, 0x60));
     w->miColorShCustom->trigger();
-    QCOMPARE(w->FCustomSHColor, 0x605040u);
-    QCOMPARE(w->FSHColor, 0x605040u);
-    QCOMPARE(w->FShadowMode, quint8(1));
+    QCOMPARE(w->FSettings.Colors.FCustomSHColor, 0x605040u);
+    QCOMPARE(w->FSettings.Colors.FSHColor, 0x605040u);
+    QCOMPARE(w->FSettings.Preferences.FShadowMode, quint8(1));
     QCOMPARE(w->SelectColorDialog, QColor(0x40, 0x50, 0x60));
     QCOMPARE(Marked(w->ShColorGroup), QStringList{"&Custom"});
 }
@@ -536,13 +536,13 @@ void TestFrameView::togglesRedrawUnlessPlaying()
     TViewWindow w;
     w.Open(MixedSprite());
     w->aRenderShadow->trigger();
-    QCOMPARE(w.Row()[0], TColor(w->FBGColor & 0xFFFFFF));  // redrawn: the shadow alone
+    QCOMPARE(w.Row()[0], TColor(w->FSettings.Colors.FBGColor & 0xFFFFFF));  // redrawn: the shadow alone
     w->aRenderImage->trigger();
     w->aRenderTranspMask->trigger();
 
     // While playing a toggle does not redraw.
     w->aPlayPlay->trigger();
-    w->FBGColor = 0x00FF00;
+    w->FSettings.Colors.FBGColor = 0x00FF00;
     w->aRenderImage->trigger();
     QVERIFY(w.Row().back() != 0x00FF00u);
     // Nor does Invert; a colour item does (mask and shadow now, on black,
@@ -551,7 +551,7 @@ void TestFrameView::togglesRedrawUnlessPlaying()
     w->miColorShInvert->trigger();
     QCOMPARE(w.Row(), shown);
     w->miColorBgGreen->trigger();
-    QCOMPARE(w->FBGColor, 0x008000u);
+    QCOMPARE(w->FSettings.Colors.FBGColor, 0x008000u);
     QCOMPARE(w.Row(), (Pixels{0xFFFFFF, 0x808080, 0xFFFFFF, 0xFFFFFF, 0}));
 }
 

@@ -470,38 +470,38 @@ void TestOpenSave::directoryBookkeeping()
     w->FileListBox->setFocus();
     QTRY_VERIFY(w->FileListBox->hasFocus());
 
-    w->FAlwaysUseDefaultDirs = true;
-    w->FUseSameDir = false;
-    w->FSpriteDir = "/kept";
+    w->FSettings.Directories.FAlwaysUseDefaultDirs = true;
+    w->FSettings.Directories.FUseSameDir = false;
+    w->FSettings.Directories.FSpriteDir = "/kept";
     w.Prompter.FileAnswers.enqueue(file);
     w.CtrlKey(Qt::Key_O);
     QCOMPARE(w.Prompter.FileRequests[0].Title, QStringLiteral("Open Sprite File"));
     QCOMPARE(w.Prompter.FileRequests[0].InitialDir, QStringLiteral("/kept"));
-    QCOMPARE(w->FSpriteDir, QStringLiteral("/kept"));
+    QCOMPARE(w->FSettings.Directories.FSpriteDir, QStringLiteral("/kept"));
     QCOMPARE(w->lbAnim->count(), 4);
 
     // Opening stores the directory without, saving with a trailing separator.
-    w->FAlwaysUseDefaultDirs = false;
-    w->FUseSameDir = true;
+    w->FSettings.Directories.FAlwaysUseDefaultDirs = false;
+    w->FSettings.Directories.FUseSameDir = true;
     w.Prompter.FileAnswers.enqueue(file);
     w.CtrlKey(Qt::Key_O);
-    QCOMPARE(w->FSpriteDir, dirA);
+    QCOMPARE(w->FSettings.Directories.FSpriteDir, dirA);
     QCOMPARE(w->FileListBox->Directory(), dirA);
     w.Prompter.FileAnswers.enqueue(file);
     w.CtrlKey(Qt::Key_S);
-    QCOMPARE(w->FSpriteDir, dirA + "/");
+    QCOMPARE(w->FSettings.Directories.FSpriteDir, dirA + "/");
     QCOMPARE(w->FFileName, QStringLiteral("B.spr"));
 
     // The open-directory command; a cancelled chooser still copies the list
     // directory into the sprite directory.
     w.Prompter.DirectoryAnswers.enqueue(w.Dir.filePath("L"));
     w.CtrlKey(Qt::Key_D);
-    QCOMPARE(w->FFileListDir, w.Dir.filePath("L"));
+    QCOMPARE(w->FSettings.Directories.FFileListDir, w.Dir.filePath("L"));
     QCOMPARE(w->FileListBox->Directory(), w.Dir.filePath("L"));
-    QCOMPARE(w->FSpriteDir, w.Dir.filePath("L"));
-    w->FSpriteDir = "/elsewhere";
+    QCOMPARE(w->FSettings.Directories.FSpriteDir, w.Dir.filePath("L"));
+    w->FSettings.Directories.FSpriteDir = "/elsewhere";
     w.CtrlKey(Qt::Key_D);
-    QCOMPARE(w->FSpriteDir, w.Dir.filePath("L"));
+    QCOMPARE(w->FSettings.Directories.FSpriteDir, w.Dir.filePath("L"));
     QVERIFY(w.Prompter.Messages.isEmpty());
     QCOMPARE(w.Prompter.FileRequests.size(), 3);
     QCOMPARE(w.Prompter.DirectoryRequests.size(), 2);

@@ -6,6 +6,7 @@
 
 #include "AppTestMain.h"
 #include "ColorComboBox.h"
+#include "DesktopTools.h"
 #include "ExtSpinEdit.h"
 #include "MainUnit.h"
 #include "PicturePreviewDialog.h"
@@ -32,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -50,6 +52,42 @@ QImage MakeStrip(int width, int height = 72)
     image.setPixel(10, 3, Magenta);
     return image;
 }
+
+// Sets an environment variable until the guard goes.
+auto SetEnvironment(const char *name, const QByteArray &value)
+{
+    const bool had = qEnvironmentVariableIsSet(name);
+    const QByteArray old = qgetenv(name);
+    qputenv(name, value);
+    return qScopeGuard([name, had, old] {
+        if (had)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    });
+}
+
+// A prompter whose information boxes fail; it records the other boxes.
+class TFailingInformationBoxes final : public TPrompter {
+public:
+    explicit TFailingInformationBoxes(TPrompter *Restore) : FRestore(Restore) { SetPrompter(this); }
+    ~TFailingInformationBoxes() override { SetPrompter(FRestore); }
+    QList<TScriptedPrompter::TMessage> Messages;
+
+    TModalResult MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        if (type == TMsgDlgType::mtInformation)
+            throw std::runtime_error("The box cannot be shown");
+        Messages.append({text, type, buttons});
+        return mrOk;
+    }
+    bool ExecuteFileDialog(TFileDialogRequest &) override { return false; }
+    bool SelectDirectory(const QString &, QString &) override { return false; }
+    bool SelectColor(QColor &) override { return false; }
+
+private:
+    TPrompter *FRestore;
+};
 
 QStringList MessageTexts(const TScriptedPrompter &prompter)
 {
@@ -88,6 +126,8 @@ private slots:
     void failedResetChangesNothing();
     void registerAndUnregisterThroughTheRegistryRoutines();
     void registerWritesTheDesktopFiles();
+    void theDesktopToolsRunWhileTheWindowAnswers();
+    void aFailingCommitIsSilentAndOtherFailuresAreShown();
     void picturePreviewPane();
 
     void optionsCommandFillsTheDialogAndTakesOk();
@@ -611,9 +651,9 @@ void TestOptionsDialog::resetFillsTheDefaults()
     f.SetExportMode(3);
 
     int calls = 0;
-    TOptionsResetValues values;
-    values.OverwritePrompt = false; // the window's value, which the reset does not read again
-    values.BGImageFileName = "terrain strip.bmp";
+    TSettings values;
+    values.Directories.FOverwritePrompt = false; // the window's value, which the reset does not read again
+    values.Preferences.FBGImageFileName = "terrain strip.bmp";
     f.SetResetHandler([&] {
         ++calls;
         return values;
@@ -651,7 +691,7 @@ void TestOptionsDialog::resetFillsTheDefaults()
 void TestOptionsDialog::failedResetChangesNothing()
 {
     FForm->SetSpriteDir("/sprites");
-    FForm->SetResetHandler([]() -> TOptionsResetValues { throw Exception("Unable to write to /ro/kavrin.ini"); });
+    FForm->SetResetHandler([]() -> TSettings { throw Exception("Unable to write to /ro/kavrin.ini"); });
     FForm->aReset->trigger();
     QCOMPARE(MessageTexts(*FPrompter), QStringList{"Unable to write to /ro/kavrin.ini"});
     QCOMPARE(FPrompter->Messages[0].Type, TMsgDlgType::mtError);
@@ -692,16 +732,10 @@ void TestOptionsDialog::registerAndUnregisterThroughTheRegistryRoutines()
 void TestOptionsDialog::registerWritesTheDesktopFiles()
 {
     // The dialog's own registry writes under the XDG folders of the moment.
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     const QString data = FDir->filePath("data");
     const QString config = FDir->filePath("config");
-    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
-    auto restore = qScopeGuard([&] {
-        qputenv("XDG_DATA_HOME", oldData);
-        qputenv("XDG_CONFIG_HOME", oldConfig);
-    });
+    const auto dataHome = SetEnvironment("XDG_DATA_HOME", data.toLocal8Bit());
+    const auto configHome = SetEnvironment("XDG_CONFIG_HOME", config.toLocal8Bit());
 
     auto filesUnder = [](const QString &dir) {
         QStringList files;
@@ -737,6 +771,85 @@ void TestOptionsDialog::registerWritesTheDesktopFiles()
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY2(!f.readAll().contains("CTP.SpriteFile"), qPrintable(file));
         }
+}
+
+// Register returns while the desktop's database tools still work (stand-in
+// tools on the PATH that wait for a release file), the event loop turns
+// meanwhile, a second Register then has the tools run once more, one after
+// another, and the dialog's end waits for the work left.
+void TestOptionsDialog::theDesktopToolsRunWhileTheWindowAnswers()
+{
+    const QString tools = FDir->filePath("tools");
+    const QString log = FDir->filePath("tools.log");
+    const QString release = FDir->filePath("release");
+    QVERIFY(QDir().mkpath(tools));
+    for (const char *name : {"update-mime-database", "update-desktop-database"}) {
+        QFile tool(tools + '/' + name);
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.write(QStringLiteral("#!/bin/sh\n"
+                                  "echo \"start ${0##*/}\" >> '%1'\n"
+                                  "while [ ! -e '%2' ]; do sleep 0.02; done\n"
+                                  "echo \"end ${0##*/}\" >> '%1'\n")
+                       .arg(log, release)
+                       .toUtf8());
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const auto path = SetEnvironment("PATH", QFile::encodeName(tools) + ':' + qgetenv("PATH"));
+    const auto dataHome = SetEnvironment("XDG_DATA_HOME", QFile::encodeName(FDir->filePath("data")));
+    const auto configHome = SetEnvironment("XDG_CONFIG_HOME", QFile::encodeName(FDir->filePath("config")));
+    auto logged = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    auto releaseTools = [&] { QVERIFY(QFile(release).open(QIODevice::WriteOnly)); };
+
+    FForm->btnRegisterSPR->click();
+    QCOMPARE(MessageTexts(*FPrompter), QStringList{".spr has been registered to kavrin"});
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    QTRY_COMPARE(logged(), QStringList{"start update-mime-database"});
+    QTRY_VERIFY(ticks >= 5);
+
+    FForm->btnRegisterSPR->click();
+    QCOMPARE(MessageTexts(*FPrompter).size(), 2);
+    QCOMPARE(logged(), QStringList{"start update-mime-database"});
+    releaseTools();
+    QTRY_VERIFY(!FForm->DesktopTools().Busy());
+    QCOMPARE(logged(), (QStringList{"start update-mime-database", "end update-mime-database",
+                                    "start update-desktop-database", "end update-desktop-database",
+                                    "start update-mime-database", "end update-mime-database"}));
+
+    // The dialog that goes makes the runs still waiting.
+    QFile::remove(log);
+    FForm->btnUnregister->click();
+    QCOMPARE(MessageTexts(*FPrompter).last(), QStringLiteral(".spr has been unregistered."));
+    delete FForm;
+    QCOMPARE(logged(), (QStringList{"start update-mime-database", "end update-mime-database",
+                                    "start update-desktop-database", "end update-desktop-database"}));
+}
+
+// The registration's own failures, its commit's included, stay silent; any
+// other failure of the command is shown in the error box.
+void TestOptionsDialog::aFailingCommitIsSilentAndOtherFailuresAreShown()
+{
+    TMemoryRegistry registry;
+    FForm->SetRegistry(&registry);
+    for (QPushButton *button : {FForm->btnRegisterSPR, FForm->btnUnregister}) {
+        registry.FailCommit();
+        button->click();
+        QVERIFY(FPrompter->Messages.isEmpty());
+    }
+    QCOMPARE(registry.Commits(), std::size_t(2));
+
+    TFailingInformationBoxes failing(FPrompter);
+    FForm->btnRegisterSPR->click();
+    QCOMPARE(failing.Messages.size(), 1);
+    QCOMPARE(failing.Messages[0].Text, QStringLiteral("The box cannot be shown"));
+    QCOMPARE(failing.Messages[0].Type, TMsgDlgType::mtError);
+    QVERIFY(registry.KeyExists("CTP.SpriteFile\\Shell\\Open\\command"));
 }
 
 void TestOptionsDialog::picturePreviewPane()
@@ -798,17 +911,17 @@ void TestOptionsDialog::optionsCommandFillsTheDialogAndTakesOk()
 {
     auto window = MakeWindow();
     TMainForm &w = *window;
-    w.FSpriteDir = "/s";
-    w.FImageDir = "/img";
-    w.FDiverseImageDirs = true;
-    w.FPixImageDir = "/img/pix";
-    w.FMaskImageDir = "/masks";
-    w.FShadowImageDir = "/img/shadow";
-    w.FRelativePaths = true;
-    w.FCustomBGColor = 0x123456;
-    w.FBGColor = 0x123456;
-    w.FShadowMode = 1;
-    w.FExportMode = 2;
+    w.FSettings.Directories.FSpriteDir = "/s";
+    w.FSettings.Directories.FImageDir = "/img";
+    w.FSettings.Directories.FDiverseImageDirs = true;
+    w.FSettings.Directories.FPixImageDir = "/img/pix";
+    w.FSettings.Directories.FMaskImageDir = "/masks";
+    w.FSettings.Directories.FShadowImageDir = "/img/shadow";
+    w.FSettings.Preferences.FRelativePaths = true;
+    w.FSettings.Colors.FCustomBGColor = 0x123456;
+    w.FSettings.Colors.FBGColor = 0x123456;
+    w.FSettings.Preferences.FShadowMode = 1;
+    w.FSettings.Preferences.FExportMode = 2;
 
     RunOptions(w, [&] {
         QCOMPARE(FForm->SpriteDir(), QStringLiteral("/s"));
@@ -824,28 +937,28 @@ void TestOptionsDialog::optionsCommandFillsTheDialogAndTakesOk()
         FForm->SetRelativePaths(false);
     }, FForm->btnOK);
 
-    QCOMPARE(w.FSpriteDir, QStringLiteral("/new"));
-    QCOMPARE(w.FPixImageDir, QStringLiteral("/img/pix"));
-    QCOMPARE(w.FShadowImageDir, QStringLiteral("/img/shadow"));
-    QCOMPARE(w.FBGColor, 0x123456u);
-    QCOMPARE(w.FCustomBGColor, 0x123456u);
-    QCOMPARE(w.FSHColor, 0x0000FFu);
-    QCOMPARE(w.FExportMode, quint8(3));
-    QVERIFY(!w.FRelativePaths);
+    QCOMPARE(w.FSettings.Directories.FSpriteDir, QStringLiteral("/new"));
+    QCOMPARE(w.FSettings.Directories.FPixImageDir, QStringLiteral("/img/pix"));
+    QCOMPARE(w.FSettings.Directories.FShadowImageDir, QStringLiteral("/img/shadow"));
+    QCOMPARE(w.FSettings.Colors.FBGColor, 0x123456u);
+    QCOMPARE(w.FSettings.Colors.FCustomBGColor, 0x123456u);
+    QCOMPARE(w.FSettings.Colors.FSHColor, 0x0000FFu);
+    QCOMPARE(w.FSettings.Preferences.FExportMode, quint8(3));
+    QVERIFY(!w.FSettings.Preferences.FRelativePaths);
 }
 
 void TestOptionsDialog::optionsCommandCancelChangesNothing()
 {
     auto window = MakeWindow();
     TMainForm &w = *window;
-    w.FSpriteDir = "/s";
-    w.FBGColor = 0x00FF00;
+    w.FSettings.Directories.FSpriteDir = "/s";
+    w.FSettings.Colors.FBGColor = 0x00FF00;
     RunOptions(w, [&] {
         FForm->SetSpriteDir("/changed");
         FForm->SetBGColor(0xFFFFFF);
     }, FForm->btnCancel);
-    QCOMPARE(w.FSpriteDir, QStringLiteral("/s"));
-    QCOMPARE(w.FBGColor, 0x00FF00u);
+    QCOMPARE(w.FSettings.Directories.FSpriteDir, QStringLiteral("/s"));
+    QCOMPARE(w.FSettings.Colors.FBGColor, 0x00FF00u);
 }
 
 void TestOptionsDialog::resetErasesTheFiveSections()
@@ -853,7 +966,7 @@ void TestOptionsDialog::resetErasesTheFiveSections()
     auto window = MakeWindow("[MainWindow]\nLeft=10\n[Preferences]\nShadowMode=2\n[Other]\nKeep=1\n"
                              "[colors]\nBGColor=255\n[FileNameMask]\nMask=x\n[Directories]\nSpriteDir=/s\n");
     TMainForm &w = *window;
-    w.FSpriteDir = "/s";
+    w.FSettings.Directories.FSpriteDir = "/s";
     RunOptions(w, [&] {
         FForm->btnReset->click();
         QCOMPARE(FForm->SpriteDir(), FDir->path());
@@ -865,7 +978,7 @@ void TestOptionsDialog::resetErasesTheFiveSections()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[Other]\nKeep=1\n"));
     // The directories reach the window only through OK.
-    QCOMPARE(w.FSpriteDir, QStringLiteral("/s"));
+    QCOMPARE(w.FSettings.Directories.FSpriteDir, QStringLiteral("/s"));
     QVERIFY(FPrompter->Messages.isEmpty());
 }
 
@@ -873,14 +986,14 @@ void TestOptionsDialog::failedApplyStepIsReportedAndTheRestRuns()
 {
     auto window = MakeWindow();
     TMainForm &w = *window;
-    w.FUseSameDir = false;
-    w.FFileListDir = FDir->filePath("no such folder");
+    w.FSettings.Directories.FUseSameDir = false;
+    w.FSettings.Directories.FFileListDir = FDir->filePath("no such folder");
     RunOptions(w, [&] { FForm->SetBGImageFileName("/media/absent/strip.bmp"); }, FForm->btnOK);
     QCOMPARE(FPrompter->Messages.size(), 1);
     QCOMPARE(FPrompter->Messages[0].Type, TMsgDlgType::mtError);
     QVERIFY(FPrompter->Messages[0].Text.contains("no such folder"));
     // The picture named in the dialog is kept although it is not there.
-    QCOMPARE(w.FBGImageFileName, QStringLiteral("/media/absent/strip.bmp"));
+    QCOMPARE(w.FSettings.Preferences.FBGImageFileName, QStringLiteral("/media/absent/strip.bmp"));
 }
 
 KAVRIN_APP_TEST_MAIN(TestOptionsDialog)

@@ -297,9 +297,9 @@ void TestPlayback::tickDrawsAsTheStillView()
     const fixture::Bytes record = fixture::Record({MixedRow()});
     const fixture::Bytes other = fixture::Record({std::vector<std::uint16_t>{0x0D03, 0x0C01, 0x07E0, 0xFA00}});
     w.Open(SingleSprite(5, 1, 2, {record, other, record, other}, {0, 1}));
-    w->FBGColor = 0x204060;
-    w->FSHColor = 0;
-    w->FShadowMode = quint8(shadowMode);
+    w->FSettings.Colors.FBGColor = 0x204060;
+    w->FSettings.Colors.FSHColor = 0;
+    w->FSettings.Preferences.FShadowMode = quint8(shadowMode);
     const bool image = layers & 1, mask = layers & 2, shadow = layers & 4;
     if (image)
         w->aRenderImage->trigger();
@@ -328,7 +328,7 @@ void TestPlayback::layersChangedWhilePlaying()
     // frame and shows the fill.
     TViewWindow w;
     w.Open(MixedSprite());
-    w->FBGColor = 0x204060;
+    w->FSettings.Colors.FBGColor = 0x204060;
     w->ShowFrame(0);
     QCOMPARE(w.Row().back(), 0x204060u);
 

@@ -389,7 +389,7 @@ void TestRealDialogs::everyDirectoryCommandUsesTheChooser()
     }
     typeAndEnter(FRoot + "/beta");
     window->aFileOpenDir->trigger();
-    QCOMPARE(window->FFileListDir, FRoot + "/beta");
+    QCOMPARE(window->FSettings.Directories.FFileListDir, FRoot + "/beta");
 
     TOptionsForm options;
     typeAndEnter(FRoot + "/alpha/inner");

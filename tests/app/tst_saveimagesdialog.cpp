@@ -61,16 +61,16 @@ struct TExportWindow {
     TExportWindow()
     {
         Form = std::make_unique<TMainForm>(TAppPaths::InFolder(Dir.path()), QStringList{"kavrin"});
-        Form->FImageDir = Dir.filePath("images");
-        Form->FDiverseImageDirs = false;
-        Form->FAutoCreateDirs = true;
-        Form->FUseDefaultMask = false;
-        Form->FMask = "G%t%n%a%e%h";
-        Form->FAnimTypes = "M,A,I,V,W,E,F";
-        Form->FElementTypes = "C,A,P,M,S";
-        Form->FHeadings = "1,2,3,4,5";
-        Form->FExportMode = 1;
-        Form->FImageFileType = 0;
+        Form->FSettings.Directories.FImageDir = Dir.filePath("images");
+        Form->FSettings.Directories.FDiverseImageDirs = false;
+        Form->FSettings.Preferences.FAutoCreateDirs = true;
+        Form->FSettings.Preferences.FUseDefaultMask = false;
+        Form->FSettings.FileNameMask.FMask = "G%t%n%a%e%h";
+        Form->FSettings.FileNameMask.FAnimTypes = "M,A,I,V,W,E,F";
+        Form->FSettings.FileNameMask.FElementTypes = "C,A,P,M,S";
+        Form->FSettings.FileNameMask.FHeadings = "1,2,3,4,5";
+        Form->FSettings.Preferences.FExportMode = 1;
+        Form->FSettings.FileNameMask.FImageFileType = 0;
     }
     void Open(const QString &name, const fixture::Bytes &bytes)
     {
@@ -499,7 +499,7 @@ void TestSaveImagesDialog::commandStoresWhatTheUserTyped()
 {
     TExportWindow w;
     w.Open("GU001.spr", UnitSprite());
-    w.Form->FSpriteType = "Q";
+    w.Form->FSettings.FileNameMask.FSpriteType = "Q";
     // The stored type is offered; the number is derived. Typing a number
     // stores it; typing the derived type back clears the stored one.
     w.Export([](TSaveImagesDialog &d) {
@@ -510,15 +510,15 @@ void TestSaveImagesDialog::commandStoresWhatTheUserTyped()
         d.SetSpriteNumber("42");
         d.SetImageFileType(1);
     });
-    QCOMPARE(w.Form->FSpriteType, QString());
-    QCOMPARE(w.Form->FSpriteNumber, QString("42"));
-    QCOMPARE(w.Form->FImageFileType, 1);
+    QCOMPARE(w.Form->FSettings.FileNameMask.FSpriteType, QString());
+    QCOMPARE(w.Form->FSettings.FileNameMask.FSpriteNumber, QString("42"));
+    QCOMPARE(w.Form->FSettings.FileNameMask.FImageFileType, 1);
     QVERIFY(w.Exists("GU42MC1.0.bmp"));
     QVERIFY(w.Exists("GU42MC5.0.bmp"));
     // Emptying the number stores the empty text: this export has no number,
     // the next one offers the derived number again.
     w.Export([](TSaveImagesDialog &d) { d.SetSpriteNumber(""); });
-    QCOMPARE(w.Form->FSpriteNumber, QString());
+    QCOMPARE(w.Form->FSettings.FileNameMask.FSpriteNumber, QString());
     QVERIFY(w.Exists("GUMC1.0.bmp"));
     w.Export([](TSaveImagesDialog &d) { QCOMPARE(d.SpriteNumber(), QString("001")); });
 }
@@ -529,7 +529,7 @@ void TestSaveImagesDialog::commandWithoutModeSaysSo()
     // the user is told.
     TExportWindow w;
     w.Open("GU001.spr", UnitSprite());
-    w.Form->FExportMode = 0;
+    w.Form->FSettings.Preferences.FExportMode = 0;
     w.Export([](TSaveImagesDialog &) {});
     QCOMPARE(w.Prompter.Messages.size(), 1);
     QCOMPARE(w.Prompter.Messages[0].Text, QString("No export mode selected"));
@@ -553,13 +553,13 @@ void TestSaveImagesDialog::commandCancelledKeepsSettingsAndWritesNothing()
         d.CancelBtn->click();
     });
     w.Form->aFileExportImagesExecute(nullptr);
-    QCOMPARE(w.Form->FMask, QString("G%t%n%a%e%h"));
-    QCOMPARE(w.Form->FSpriteType, QString());
-    QCOMPARE(w.Form->FAnimTypes, QString("M,A,I,V,W,E,F"));
-    QCOMPARE(w.Form->FExportMode, quint8(1));
-    QCOMPARE(w.Form->FImageFileType, 0);
-    QVERIFY(w.Form->FBGColor != 0x123456u);
-    QVERIFY(w.Form->FAutoCreateDirs);
+    QCOMPARE(w.Form->FSettings.FileNameMask.FMask, QString("G%t%n%a%e%h"));
+    QCOMPARE(w.Form->FSettings.FileNameMask.FSpriteType, QString());
+    QCOMPARE(w.Form->FSettings.FileNameMask.FAnimTypes, QString("M,A,I,V,W,E,F"));
+    QCOMPARE(w.Form->FSettings.Preferences.FExportMode, quint8(1));
+    QCOMPARE(w.Form->FSettings.FileNameMask.FImageFileType, 0);
+    QVERIFY(w.Form->FSettings.Colors.FBGColor != 0x123456u);
+    QVERIFY(w.Form->FSettings.Preferences.FAutoCreateDirs);
     QVERIFY(!QDir(w.Dir.filePath("images")).exists());
     QVERIFY(w.Prompter.Messages.isEmpty());
 }
@@ -571,8 +571,8 @@ void TestSaveImagesDialog::commandNamesAfterTheSpriteOnShow()
     w.Prompter.MessageAnswers.enqueue(mrOk);
     w.Open("GX777.spr", {1, 2, 3});  // fails to open: GU001 stays on show
     QCOMPARE(w.Prompter.Messages.size(), 1);
-    w.Form->FUseDefaultMask = true;
-    w.Form->FExportMode = 3;
+    w.Form->FSettings.Preferences.FUseDefaultMask = true;
+    w.Form->FSettings.Preferences.FExportMode = 3;
     w.Export([](TSaveImagesDialog &d) { d.btnReset->click(); QCOMPARE(d.SpriteType(), QString("U")); });
     QVERIFY(w.Exists("GU001MP1.0.tga"));
     QVERIFY(w.Exists("GU001MM1.0.tga"));

@@ -103,35 +103,37 @@ void TestSettings::freshStartGivesEveryDefault()
     QVERIFY(!run->pAnimationInfo->isHidden());
     QVERIFY(run->lbSpriteFrames->isHidden());
     QCOMPARE(run->FZoom, 1);
-    QCOMPARE(run->FSpriteDir, run.Dir.path());
-    QCOMPARE(run->FScriptDir, run.Dir.path());
-    QCOMPARE(run->FImageDir, run.Dir.path());
-    QCOMPARE(run->FPixImageDir, run.Dir.path());
-    QCOMPARE(run->FFileListDir, run.Dir.path());
+    QCOMPARE(run->FSettings.Directories.FSpriteDir, run.Dir.path());
+    QCOMPARE(run->FSettings.Directories.FScriptDir, run.Dir.path());
+    QCOMPARE(run->FSettings.Directories.FImageDir, run.Dir.path());
+    QCOMPARE(run->FSettings.Directories.FPixImageDir, run.Dir.path());
+    QCOMPARE(run->FSettings.Directories.FFileListDir, run.Dir.path());
     QCOMPARE(run->FileListBox->Directory(), run.Dir.path());  // follows the sprite directory
     QCOMPARE(run->OpenDialog.InitialDir, run.Dir.path());
     QVERIFY(run->SaveDialog.OverwritePrompt);
     QVERIFY(!run->SaveDialogNoChangeDir);
-    QVERIFY(!run->FPersistentDirs && run->FUseSameDir && !run->FAlwaysUseDefaultDirs && !run->FDiverseImageDirs);
-    QVERIFY(!run->FClickLoadsSprite && !run->FRelativePaths);
-    QCOMPARE(run->FShadowMode, quint8(0));
-    QCOMPARE(run->FBGImageFileName, QString("terrain strip.bmp"));
-    QCOMPARE(run->FBGImageWidth, 94);
-    QCOMPARE(run->FBGImageHeight, 72);
-    QCOMPARE(run->FExportMode, quint8(1));
-    QVERIFY(run->FAutoCreateDirs && run->FUseDefaultMask && run->FDiverseColors);
-    QCOMPARE(run->FCustomBGColor, 0u);
-    QCOMPARE(run->FCustomSHColor, 0x808080u);
-    QCOMPARE(run->FBGColor, 0xFF00FFu);
-    QCOMPARE(run->FSHColor, 0u);
-    QCOMPARE(run->FShImgBGColor, 0xFFFFFFu);
-    QCOMPARE(run->FMaskImgMskColor, 0xFFFFFFu);
-    QCOMPARE(run->FMask, QString("G%t%n%a%e%h"));
-    QVERIFY(run->FSpriteType.isEmpty() && run->FSpriteNumber.isEmpty());
-    QCOMPARE(run->FAnimTypes, QString("M,A,I,V,W,E,F"));
-    QCOMPARE(run->FElementTypes, QString("C,A,P,M,S"));
-    QCOMPARE(run->FHeadings, QString("1,2,3,4,5"));
-    QCOMPARE(run->FImageFileType, 0);
+    QVERIFY(!run->FSettings.Directories.FPersistentDirs && run->FSettings.Directories.FUseSameDir &&
+            !run->FSettings.Directories.FAlwaysUseDefaultDirs && !run->FSettings.Directories.FDiverseImageDirs);
+    QVERIFY(!run->FSettings.Preferences.FClickLoadsSprite && !run->FSettings.Preferences.FRelativePaths);
+    QCOMPARE(run->FSettings.Preferences.FShadowMode, quint8(0));
+    QCOMPARE(run->FSettings.Preferences.FBGImageFileName, QString("terrain strip.bmp"));
+    QCOMPARE(run->FSettings.Preferences.FBGImageWidth, 94);
+    QCOMPARE(run->FSettings.Preferences.FBGImageHeight, 72);
+    QCOMPARE(run->FSettings.Preferences.FExportMode, quint8(1));
+    QVERIFY(run->FSettings.Preferences.FAutoCreateDirs && run->FSettings.Preferences.FUseDefaultMask &&
+            run->FSettings.Colors.FDiverseColors);
+    QCOMPARE(run->FSettings.Colors.FCustomBGColor, 0u);
+    QCOMPARE(run->FSettings.Colors.FCustomSHColor, 0x808080u);
+    QCOMPARE(run->FSettings.Colors.FBGColor, 0xFF00FFu);
+    QCOMPARE(run->FSettings.Colors.FSHColor, 0u);
+    QCOMPARE(run->FSettings.Colors.FShImgBGColor, 0xFFFFFFu);
+    QCOMPARE(run->FSettings.Colors.FMaskImgMskColor, 0xFFFFFFu);
+    QCOMPARE(run->FSettings.FileNameMask.FMask, QString("G%t%n%a%e%h"));
+    QVERIFY(run->FSettings.FileNameMask.FSpriteType.isEmpty() && run->FSettings.FileNameMask.FSpriteNumber.isEmpty());
+    QCOMPARE(run->FSettings.FileNameMask.FAnimTypes, QString("M,A,I,V,W,E,F"));
+    QCOMPARE(run->FSettings.FileNameMask.FElementTypes, QString("C,A,P,M,S"));
+    QCOMPARE(run->FSettings.FileNameMask.FHeadings, QString("1,2,3,4,5"));
+    QCOMPARE(run->FSettings.FileNameMask.FImageFileType, 0);
     const QStringList titles = {"Frm.", "dx", "dy", "Fade"};
     for (int c = 1; c <= 4; ++c)
         QCOMPARE(run->sgAnimSequence->item(0, c)->text(), titles[c - 1]);
@@ -162,23 +164,24 @@ void TestSettings::changedValuesAreWrittenAndReadBack()
     run->SetShowAnimDetails(false);
     run->SetShowSpriteFrames(true);
     run->SetZoom(3);
-    run->FSpriteDir = sprites;
-    run->FFileListDir = sprites;
-    run->FImageDir = "/img";
-    run->FPixImageDir = "/img";
-    run->FMaskImageDir = "/masks";
-    run->FShadowImageDir = "/img";
-    run->FOverwritePrompt = false;
-    run->FClickLoadsSprite = true;
-    run->FShadowMode = 2;
-    run->FBGImageFileName = run.Dir.filePath("terrain strip.bmp");  // the written default: deleted
-    run->FExportMode = 3;
-    run->FCustomSHColor = 0x8000000F;  // a system colour: stored as a negative number
-    run->FMaskImgBGColor = 0x123456;
-    run->FDiverseColors = false;
-    run->FMask = "g%t%n%a%e%h";  // differs only in letter case: written
-    run->FSpriteType = "U";
-    run->FImageFileType = 1;
+    run->FSettings.Directories.FSpriteDir = sprites;
+    run->FSettings.Directories.FFileListDir = sprites;
+    run->FSettings.Directories.FImageDir = "/img";
+    run->FSettings.Directories.FPixImageDir = "/img";
+    run->FSettings.Directories.FMaskImageDir = "/masks";
+    run->FSettings.Directories.FShadowImageDir = "/img";
+    run->FSettings.Directories.FOverwritePrompt = false;
+    run->FSettings.Preferences.FClickLoadsSprite = true;
+    run->FSettings.Preferences.FShadowMode = 2;
+    // The written default: deleted.
+    run->FSettings.Preferences.FBGImageFileName = run.Dir.filePath("terrain strip.bmp");
+    run->FSettings.Preferences.FExportMode = 3;
+    run->FSettings.Colors.FCustomSHColor = 0x8000000F;  // a system colour: stored as a negative number
+    run->FSettings.Colors.FMaskImgBGColor = 0x123456;
+    run->FSettings.Colors.FDiverseColors = false;
+    run->FSettings.FileNameMask.FMask = "g%t%n%a%e%h";  // differs only in letter case: written
+    run->FSettings.FileNameMask.FSpriteType = "U";
+    run->FSettings.FileNameMask.FImageFileType = 1;
     run.Stop();
     QCOMPARE(ReadFile(run.Ini()), QByteArray("[Directories]\n"
                                              "SpriteDir=" + sprites.toUtf8() + "\n"
@@ -220,22 +223,22 @@ void TestSettings::changedValuesAreWrittenAndReadBack()
     QVERIFY(run->pAnimationInfo->isHidden());
     QVERIFY(!run->lbSpriteFrames->isHidden());
     QCOMPARE(run->FZoom, 3);
-    QCOMPARE(run->FSpriteDir, sprites);
+    QCOMPARE(run->FSettings.Directories.FSpriteDir, sprites);
     QCOMPARE(run->FileListBox->Directory(), sprites);
-    QCOMPARE(run->FPixImageDir, QString("/img"));
-    QCOMPARE(run->FShadowImageDir, QString("/img"));
-    QCOMPARE(run->FMaskImageDir, QString("/masks"));
+    QCOMPARE(run->FSettings.Directories.FPixImageDir, QString("/img"));
+    QCOMPARE(run->FSettings.Directories.FShadowImageDir, QString("/img"));
+    QCOMPARE(run->FSettings.Directories.FMaskImageDir, QString("/masks"));
     QVERIFY(!run->SaveDialog.OverwritePrompt);
-    QVERIFY(run->FClickLoadsSprite);
+    QVERIFY(run->FSettings.Preferences.FClickLoadsSprite);
     QVERIFY(run->FileListBox->OnChange);
-    QCOMPARE(run->FShadowMode, quint8(2));
-    QCOMPARE(run->FBGImageFileName, QString("terrain strip.bmp"));
-    QCOMPARE(run->FCustomSHColor, 0x8000000Fu);
-    QCOMPARE(run->FMaskImgBGColor, 0x123456u);
-    QVERIFY(!run->FDiverseColors);
-    QCOMPARE(run->FMask, QString("g%t%n%a%e%h"));
-    QCOMPARE(run->FSpriteType, QString("U"));
-    QCOMPARE(run->FImageFileType, 1);
+    QCOMPARE(run->FSettings.Preferences.FShadowMode, quint8(2));
+    QCOMPARE(run->FSettings.Preferences.FBGImageFileName, QString("terrain strip.bmp"));
+    QCOMPARE(run->FSettings.Colors.FCustomSHColor, 0x8000000Fu);
+    QCOMPARE(run->FSettings.Colors.FMaskImgBGColor, 0x123456u);
+    QVERIFY(!run->FSettings.Colors.FDiverseColors);
+    QCOMPARE(run->FSettings.FileNameMask.FMask, QString("g%t%n%a%e%h"));
+    QCOMPARE(run->FSettings.FileNameMask.FSpriteType, QString("U"));
+    QCOMPARE(run->FSettings.FileNameMask.FImageFileType, 1);
 }
 
 void TestSettings::garbageValues_data()
@@ -275,9 +278,9 @@ void TestSettings::garbageValues()
     else if (check == "file list hidden")
         QVERIFY(!run->FShowFileList && run->pFileList->isHidden());
     else if (check == "mask empty")
-        QVERIFY(run->FMask.isEmpty());
+        QVERIFY(run->FSettings.FileNameMask.FMask.isEmpty());
     else if (check == "tile 94")
-        QCOMPARE(run->FBGImageWidth, 94);
+        QCOMPARE(run->FSettings.Preferences.FBGImageWidth, 94);
     else if (check == "minimum panes")
         QVERIFY(run->FileListWidth() == 140 && run->SettingPaneWidth() == 157 && run->AnimListWidth() == 166);
     else if (check == "normal")
@@ -291,7 +294,7 @@ void TestSettings::garbageValues()
             QVERIFY(width <= desktop.width());
     }
     else if (check == "shadow 2")
-        QCOMPARE(run->FShadowMode, quint8(2));
+        QCOMPARE(run->FSettings.Preferences.FShadowMode, quint8(2));
     else
         QFAIL("unknown check");
     QVERIFY(run.Prompter.Messages.isEmpty());
@@ -349,16 +352,16 @@ void TestSettings::directoryRules()
     QDir(program).mkpath("s");
     run.Start();
     // The program folder in other letter case is another folder here.
-    run->FSpriteDir = program.toUpper();
-    run->FScriptDir = program;
-    run->FImageDir = "/images";
-    run->FPixImageDir = "/images";      // = ImageDir: deleted, follows ImageDir later
-    run->FShadowImageDir = "/shadows";
-    run->FMaskImageDir = "/images";
-    run->FFileListDir = program.toUpper();  // = SpriteDir with UseSameDir: deleted
-    run->FPersistentDirs = false;
-    run->FAlwaysUseDefaultDirs = true;
-    run->FDiverseImageDirs = true;
+    run->FSettings.Directories.FSpriteDir = program.toUpper();
+    run->FSettings.Directories.FScriptDir = program;
+    run->FSettings.Directories.FImageDir = "/images";
+    run->FSettings.Directories.FPixImageDir = "/images";      // = ImageDir: deleted, follows ImageDir later
+    run->FSettings.Directories.FShadowImageDir = "/shadows";
+    run->FSettings.Directories.FMaskImageDir = "/images";
+    run->FSettings.Directories.FFileListDir = program.toUpper();  // = SpriteDir with UseSameDir: deleted
+    run->FSettings.Directories.FPersistentDirs = false;
+    run->FSettings.Directories.FAlwaysUseDefaultDirs = true;
+    run->FSettings.Directories.FDiverseImageDirs = true;
     run->SaveDirectorySettings();
     QCOMPARE(ReadFile(run.Ini()), QByteArray("[Directories]\n"
                                              "SpriteDir=" + program.toUpper().toUtf8() + "\n"
@@ -369,15 +372,15 @@ void TestSettings::directoryRules()
     // Deleted keys read back as the image directory read with them.
     TIniFile(run.Ini()).WriteString("Directories", "ImageDir", "/changed");
     run->LoadDirectorySettings();
-    QCOMPARE(run->FPixImageDir, QString("/changed"));
-    QCOMPARE(run->FMaskImageDir, QString("/changed"));
-    QCOMPARE(run->FFileListDir, program);
+    QCOMPARE(run->FSettings.Directories.FPixImageDir, QString("/changed"));
+    QCOMPARE(run->FSettings.Directories.FMaskImageDir, QString("/changed"));
+    QCOMPARE(run->FSettings.Directories.FFileListDir, program);
     // Without UseSameDir the list directory is always written; a path with
     // a line break cannot be stored and is left to its default.
-    run->FUseSameDir = false;
-    run->FFileListDir = program.toUpper();
-    run->FSpriteDir = program + "\n[Directories]\nSpriteDir=/etc";
-    run->FImageDir = "/moved";
+    run->FSettings.Directories.FUseSameDir = false;
+    run->FSettings.Directories.FFileListDir = program.toUpper();
+    run->FSettings.Directories.FSpriteDir = program + "\n[Directories]\nSpriteDir=/etc";
+    run->FSettings.Directories.FImageDir = "/moved";
     run->SaveDirectorySettings();
     // Keys already in the file keep their lines; new ones join the section's end.
     QCOMPARE(ReadFile(run.Ini()), QByteArray("[Directories]\n"
@@ -390,7 +393,7 @@ void TestSettings::directoryRules()
                                              "MaskImageDir=/changed\n"
                                              "UseSameDir=0\n"));
     run->LoadDirectorySettings();
-    QCOMPARE(run->FSpriteDir, program);
+    QCOMPARE(run->FSettings.Directories.FSpriteDir, program);
     QVERIFY(!run->SaveDialogNoChangeDir);
     // The upper-case folder does not exist: reported at each reading.
     QCOMPARE(run.Prompter.Messages.size(), 2);
@@ -426,9 +429,9 @@ void TestSettings::listDirectoryRule()
     const QString program = run->Paths().ProgramDir;
     QVERIFY(QDir(run.Dir.path()).mkpath("a") && QDir(run.Dir.path()).mkpath("b"));
     auto folder = [&](const QString &name) { return name == "program" ? program : run.Dir.filePath(name); };
-    run->FUseSameDir = useSameDir;
-    run->FSpriteDir = folder(spriteDir);
-    run->FFileListDir = folder(listDir);
+    run->FSettings.Directories.FUseSameDir = useSameDir;
+    run->FSettings.Directories.FSpriteDir = folder(spriteDir);
+    run->FSettings.Directories.FFileListDir = folder(listDir);
     run->SaveDirectorySettings();
     TIniFile ini(run.Ini());
     QCOMPARE(ini.ValueExists("Directories", "DirListDir"), written);
@@ -437,7 +440,7 @@ void TestSettings::listDirectoryRule()
 
     // The next start shows the list where it was.
     run->LoadDirectorySettings();
-    QCOMPARE(run->FFileListDir, written ? folder(listDir) : program);
+    QCOMPARE(run->FSettings.Directories.FFileListDir, written ? folder(listDir) : program);
     QCOMPARE(run->FileListBox->Directory(), useSameDir ? folder(spriteDir) : folder(listDir));
     QVERIFY(run.Prompter.Messages.isEmpty());
 }
@@ -447,9 +450,9 @@ void TestSettings::persistentDirectoriesAreNotWrittenAtExit()
     TRun run;
     const QByteArray stored = "[Directories]\nPersitentDirectories=1\nAlwayUseDef=1\nImageDir=/stored\n";
     run.Start(stored);
-    QVERIFY(run->FPersistentDirs);
+    QVERIFY(run->FSettings.Directories.FPersistentDirs);
     QVERIFY(run->SaveDialogNoChangeDir);
-    run->FImageDir = "/changed";
+    run->FSettings.Directories.FImageDir = "/changed";
     run->FZoom = 2;
     run.Stop();
     QCOMPARE(ReadFile(run.Ini()), stored + "\n[MainWindow]\nZoomFactor=2\n\n"
@@ -467,7 +470,7 @@ void TestSettings::missingDirectoryIsReportedAndStartUpGoesOn()
     QCOMPARE(run->FileListBox->Directory(), QDir::currentPath());
     // The steps after the failing one ran: every later setting was read.
     QCOMPARE(run->OpenDialog.InitialDir, missing);
-    QCOMPARE(run->FBGColor, 255u);
+    QCOMPARE(run->FSettings.Colors.FBGColor, 255u);
     QCOMPARE(run->sgAnimSequence->item(0, 1)->text(), QString("Frm."));
     run.Stop();
     QVERIFY(ReadFile(run.Ini()).contains("SpriteDir=" + missing.toUtf8()));
@@ -481,7 +484,7 @@ void TestSettings::unwritableFileGivesOneErrorBox()
     QVERIFY(QDir(dir.path()).mkdir("kavrin.ini"));
     TScriptedPrompter prompter;
     auto form = std::make_unique<TMainForm>(paths, QStringList("kavrin"));
-    form->FSpriteDir = "/elsewhere";
+    form->FSettings.Directories.FSpriteDir = "/elsewhere";
     form->FZoom = 4;
     form->FormDestroy();
     QCOMPARE(prompter.Messages.size(), 1);
@@ -524,8 +527,8 @@ void TestSettings::specialSettingsFileGivesTheDefaults()
         QVERIFY(run.Prompter.Messages.isEmpty());
         QCOMPARE(run->NormalBounds(), DefaultRect());
         QCOMPARE(run->FileListWidth(), 145);
-        QCOMPARE(run->FBGImageWidth, 94);
-        QCOMPARE(run->FMask, QString("G%t%n%a%e%h"));
+        QCOMPARE(run->FSettings.Preferences.FBGImageWidth, 94);
+        QCOMPARE(run->FSettings.FileNameMask.FMask, QString("G%t%n%a%e%h"));
     }
     QVERIFY(!release.Blocked());
 }

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utime.h>
+
 namespace {
 
 QByteArray ReadAll(const QString &path)
@@ -364,6 +366,44 @@ private slots:
             QCOMPARE(QFileInfo(MimeApps()).symLinkTarget(), QString::fromStdString(file.Path));
         }
         QVERIFY(!release.Blocked());
+    }
+
+    // What was written reaches the desktop's databases through the commit,
+    // and only through it: a registry that goes without one runs no tool.
+    void theDatabasesAreBroughtUpToDateByTheCommitAlone()
+    {
+        auto writeKeys = [](TXdgRegistry &registry) {
+            return registry.OpenKey(".spr") && registry.WriteString("", "CTP.SpriteFile")
+                && registry.OpenKey("CTP.SpriteFile\\Shell\\Open\\command")
+                && registry.WriteString("", "/opt/kavrin \"%1\"") && registry.OpenKey("CTP.SpriteFile\\DefaultIcon")
+                && registry.WriteString("", SpriteIcon.toStdString());
+        };
+        {
+            TXdgRegistry registry(Options());
+            QVERIFY(writeKeys(registry));
+        }
+        QVERIFY(QFile::exists(PackagePath()));
+        QVERIFY(QFile::exists(EntryPath()));
+        QVERIFY(FToolCalls.isEmpty());
+
+        const QString theme = Data() + "/icons/hicolor";
+        const utimbuf long_ago{1000000000, 1000000000};
+        QCOMPARE(::utime(QFile::encodeName(theme).constData(), &long_ago), 0);
+        TXdgRegistry registry(Options());
+        QVERIFY(writeKeys(registry));
+        QVERIFY(FToolCalls.isEmpty());
+        QVERIFY(registry.Commit());
+        QCOMPARE(FToolCalls, (QStringList{"update-mime-database " + Data() + "/mime",
+                                          "update-desktop-database " + Data() + "/applications"}));
+        QVERIFY(QFileInfo(theme).lastModified().toSecsSinceEpoch() > long_ago.modtime);
+
+        // Nothing changed since: nothing to run.
+        QVERIFY(registry.Commit());
+        QCOMPARE(FToolCalls.size(), 2);
+        // Only the MIME package went: only its database is brought up to date.
+        QVERIFY(registry.DeleteKey(".spr"));
+        QVERIFY(registry.Commit());
+        QCOMPARE(FToolCalls.mid(2), QStringList{"update-mime-database " + Data() + "/mime"});
     }
 
     void theRealUpdateToolAcceptsThePackage()

@@ -70,6 +70,9 @@ TEST(GameLikeFiles, LoadWithTheBlocksAndRowsOfTheGamesFiles)
             EXPECT_GE(block.NumFrames(), 5);
             EXPECT_LE(block.NumFrames(), 20);
             EXPECT_EQ(block.AnimNumFrames(), block.NumFrames());
+            // Every heading's frames exist, so the view and the export can
+            // walk all of them.
+            EXPECT_LE(2 * block.NumFrames() * (block.NumHeadings() - 1) + block.NumFrames(), block.TotNumFrames());
         }
         RowStats stats;
         Count(sprite, stats);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,66 @@ TEST(UnregisterFileType, StopsSilentlyAtTheFailingOperation)
         EXPECT_TRUE(r.Told.empty());
         EXPECT_EQ(r.Registry.KeyExists(".spr"), n == 1);
         EXPECT_TRUE(r.Registry.KeyExists("CTP.SpriteFile\\Shell\\Open\\command"));
+    }
+}
+
+// Both routines commit once, after their work, also when that stopped at a
+// failing operation (what was written or deleted stays); a commit that fails
+// or throws is as silent as a failing operation.
+TEST(FileTypeRoutines, CommitOnceAfterTheirWorkAndStaySilentWhenItFails)
+{
+    struct CommitThrows : TMemoryRegistry {
+        bool Commit() override
+        {
+            TMemoryRegistry::Commit();
+            throw std::runtime_error("the desktop's tools cannot be started");
+        }
+    };
+    enum Failure { None, Operation, Commit, Throw };
+    struct Case {
+        const char *Name;
+        bool Unregistering;
+        Failure Fails;
+        bool Told;
+        std::size_t KeysLeft; // after the routine
+    };
+    const Case cases[] = {
+        {"register", false, None, true, 6},
+        {"register, the fifth operation fails", false, Operation, false, 2},
+        {"register, the commit fails", false, Commit, false, 6},
+        {"register, the commit throws", false, Throw, false, 6},
+        {"unregister", true, None, true, 0},
+        {"unregister, the second deletion fails", true, Operation, false, 5},
+        {"unregister, the commit fails", true, Commit, false, 0},
+        {"unregister, the commit throws", true, Throw, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TMemoryRegistry> registry =
+            c.Fails == Throw ? std::make_unique<CommitThrows>() : std::make_unique<TMemoryRegistry>();
+        std::vector<std::string> told;
+        const TInformationSink tell = [&](const std::string &text) { told.push_back(text); };
+        if (c.Unregistering) {
+            RegisterFileType(*registry, nullptr, "spr", "CTP.SpriteFile", "CivCTP/CTP2 Sprite-File", "/opt/kavrin",
+                             "/opt/Sprite.ico");
+        }
+        const std::size_t commitsBefore = registry->Commits();
+        if (c.Fails == Operation)
+            registry->FailAt(c.Unregistering ? 2 : 5);
+        if (c.Fails == Commit)
+            registry->FailCommit();
+        try {
+            if (c.Unregistering)
+                UnregisterFileType(*registry, tell, "spr", "CTP.SpriteFile");
+            else
+                RegisterFileType(*registry, tell, "spr", "CTP.SpriteFile", "CivCTP/CTP2 Sprite-File", "/opt/kavrin",
+                                 "/opt/Sprite.ico");
+        } catch (...) {
+            ADD_FAILURE() << "a failure left the routine";
+        }
+        EXPECT_EQ(registry->Commits() - commitsBefore, 1u);
+        EXPECT_EQ(told.size(), c.Told ? 1u : 0u);
+        EXPECT_EQ(registry->Keys().size(), c.KeysLeft);
     }
 }
 

@@ -124,7 +124,9 @@ std::vector<Row> GameLikeRows(int Width, int Height, GameLikeRandom &Random)
 Block GameLikeBlock(bool Penta, int Width, int Height, int NumFrames, GameLikeRandom &Random)
 {
     Block block;
-    block.dirFlag = 1;
+    // A penta block holds five headings; a uni block's two images per frame
+    // leave room for one heading only, so it is not directional.
+    block.dirFlag = Penta ? 1 : 0;
     block.width = static_cast<std::uint16_t>(Width);
     block.height = static_cast<std::uint16_t>(Height);
     block.points = HeadingPoints(Width, Height, Random);

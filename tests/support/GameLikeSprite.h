@@ -29,8 +29,9 @@ std::vector<Row> GameLikeRows(int Width, int Height, GameLikeRandom &Random);
 // a sequence that steps through the frames once.
 Block GameLikeBlock(bool Penta, int Width, int Height, int NumFrames, GameLikeRandom &Random);
 
-// A unit file (version 1.3) with Move, Attack, Idle and VictoryDeath blocks of
-// 5 headings, each of MinFrames to MaxFrames frames of 96 x 72 pixels.
+// A unit file (version 1.3) with Move and Attack blocks of 5 headings and
+// Idle and VictoryDeath blocks of one, each of MinFrames to MaxFrames frames
+// of 96 x 72 pixels.
 Bytes GameLikeUnit(std::uint32_t Seed, int MinFrames = 5, int MaxFrames = 20);
 
 // An effect file with an Effects block of 5 to 20 frames of 250 x 200 pixels.
