@@ -64,14 +64,24 @@ void TColorMenuStyle::drawControl(ControlElement element, const QStyleOption *op
         const QRect column = MarkRect(item->rect, direction);
         const QColor colour = item->palette.color(enabled ? QPalette::Active : QPalette::Disabled,
                                                   selected ? QPalette::HighlightedText : QPalette::Text);
-        const int diameter = 8;
-        const QRectF dot(column.center().x() - diameter / 2.0 + 0.5, column.center().y() - diameter / 2.0 + 0.5,
-                         diameter, diameter);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(colour);
-        painter->drawEllipse(dot);
+        if (item->checkType == QStyleOptionMenuItem::NonExclusive) {
+            // An item that is on or off by itself: a tick through the
+            // column's centre.
+            const QPointF c = QPointF(column.center()) + QPointF(0.5, 0.5);
+            const QPointF tick[] = {c + QPointF(-4.5, -0.5), c + QPointF(-1.5, 2.5), c + QPointF(3.5, -3.5)};
+            painter->setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->drawPolyline(tick, 3);
+        } else {
+            // One item of a group: a round mark.
+            const int diameter = 8;
+            const QRectF dot(column.center().x() - diameter / 2.0 + 0.5, column.center().y() - diameter / 2.0 + 0.5,
+                             diameter, diameter);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(colour);
+            painter->drawEllipse(dot);
+        }
         painter->restore();
     }
 }

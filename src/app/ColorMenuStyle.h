@@ -1,9 +1,11 @@
-// The look of the two colour submenus. Their items carry colour swatches as
-// icons, and a style draws the mark of a checked item with an icon as a
-// faint frame around the icon, which is hard to see on a swatch. This style
-// gives every checkable item of such a menu a column wide enough for a round
-// mark and the swatch side by side, and draws the mark of the checked item
-// plainly in the text colour, left of its swatch.
+// The look of the menus whose checkable items carry icons: the two colour
+// submenus (colour swatches) and the View menu (the file list's glyph). A
+// style draws the mark of a checked item with an icon as a faint frame
+// around the icon, which is hard to see. This style gives every checkable
+// item of such a menu a column wide enough for a mark and the icon side by
+// side, and draws the mark of the checked item plainly in the text colour,
+// left of its icon: a round mark for an item of a group, a tick for an item
+// that is on or off by itself.
 #pragma once
 
 #include <QProxyStyle>

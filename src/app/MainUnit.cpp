@@ -453,6 +453,7 @@ void TMainForm::CreateMenus()
     miViewScriptImportLog->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     miViewScriptImportLog->setEnabled(false);
     miView->addAction(aViewFileList);
+    miView->setStyle(colorMenuStyle);
     miViewFileList = aViewFileList;
 
     miHelp = bar->addMenu(QStringLiteral("&Help"));

@@ -198,8 +198,12 @@ void TOptionsForm::BuildLayout()
     lWidth->setBuddy(seBGWidth);
     auto *lHeight = new QLabel(QStringLiteral("&Height"), tsBackground);
     lHeight->setBuddy(seBGHeight);
+    // Each label a little apart from its spin edit, and the height's label
+    // clearly apart from the width's spin edit.
+    sizeRow->setSpacing(4);
     sizeRow->addWidget(lWidth);
     sizeRow->addWidget(seBGWidth);
+    sizeRow->addSpacing(8);
     sizeRow->addWidget(lHeight);
     sizeRow->addWidget(seBGHeight);
     sizeRow->addStretch(1);

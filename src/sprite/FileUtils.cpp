@@ -304,13 +304,20 @@ struct TReplaced {
     mode_t Mode = 0666;
 };
 
+// A file that exists is replaced only when it may be written: the new file
+// takes its place by a rename, which the folder's permissions allow, but a
+// read-only or immutable file is one the user may not change, and writing it
+// in place would fail to create it.
 TReplaced ReplacedBy(const std::string &FileName)
 {
     struct stat existing {};
     TReplaced r;
     r.Target = ReplacedFile(FileName, existing, r.Replacing);
-    if (r.Replacing)
+    if (r.Replacing) {
+        if (::faccessat(AT_FDCWD, r.Target.c_str(), W_OK, AT_EACCESS) != 0)
+            throw EFCreateError(FileName);
         r.Mode = existing.st_mode & 07777;
+    }
     return r;
 }
 

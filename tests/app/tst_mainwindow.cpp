@@ -163,6 +163,7 @@ private slots:
     void menusInOrder();
     void smallestWindowLeavesNothingOverlapped();
     void colourMarkStandsBesideTheSwatch();
+    void fileListItemShowsAPlainMark();
     void toolBarsInOrder();
     void startsWithDefaultLayout();
     void statusPanelsFitTheirTexts();
@@ -432,6 +433,34 @@ void TestMainWindow::colourMarkStandsBesideTheSwatch()
     w->miColorShInvert->trigger();
     look(w->miColorBackground, w->miColorBgTeal, {w->miColorBgFuchsia, w->miColorBgCustom});
     look(w->miColorShadow, w->miColorShInvert, {w->miColorShBlack, w->miColorShWhite});
+}
+
+void TestMainWindow::fileListItemShowsAPlainMark()
+{
+    // The View menu's file list item carries a tick in the text colour left
+    // of its glyph while the list is shown, and nothing there while hidden.
+    TWindow w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+    auto markPixels = [&] {
+        w->miView->popup(w->mapToGlobal(QPoint(10, 10)));
+        if (!QTest::qWaitForWindowExposed(w->miView))
+            return -1;
+        const QImage shown = w->miView->grab().toImage();
+        const QColor text = w->miView->palette().color(QPalette::Active, QPalette::Text);
+        const QRect mark = TColorMenuStyle::MarkRect(w->miView->actionGeometry(w->aViewFileList), Qt::LeftToRight);
+        int count = 0;
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            for (int x = mark.left(); x <= mark.right(); ++x)
+                count += shown.pixelColor(x, y) == text;
+        w->miView->close();
+        return count;
+    };
+    QVERIFY(w->aViewFileList->isChecked());
+    QVERIFY(markPixels() >= 6);
+    w->aViewFileList->trigger();
+    QVERIFY(!w->aViewFileList->isChecked());
+    QCOMPARE(markPixels(), 0);
 }
 
 void TestMainWindow::toolBarsInOrder()

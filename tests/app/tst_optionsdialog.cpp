@@ -232,6 +232,7 @@ void TestOptionsDialog::fitsItsSizeWithEveryControlWhole()
         QVERIFY2(tab->minimumSizeHint().width() <= tab->width(), qPrintable(name));
         QVERIFY2(tab->minimumSizeHint().height() <= tab->height(), qPrintable(name));
         int checked = 0;
+        QList<QWidget *> controls;
         for (QWidget *w : tab->findChildren<QWidget *>()) {
             const bool control = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
                 || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<TExtSpinEdit *>(w);
@@ -242,9 +243,26 @@ void TestOptionsDialog::fitsItsSizeWithEveryControlWhole()
                    : qobject_cast<QAbstractButton *>(w) ? qobject_cast<QAbstractButton *>(w)->text() : QString());
             QVERIFY2(whole(w), qPrintable(what));
             QVERIFY2(tab->rect().contains(QRect(w->mapTo(tab, QPoint(0, 0)), w->size())), qPrintable(what));
+            controls << w;
             ++checked;
         }
         QVERIFY(checked >= 5);
+        // A label stands a few pixels apart from a control beside it on its
+        // row, so that it is not read as part of the next one.
+        auto inTab = [tab](QWidget *w) { return QRect(w->mapTo(tab, QPoint(0, 0)), w->size()); };
+        for (QWidget *label : controls) {
+            if (!qobject_cast<QLabel *>(label))
+                continue;
+            const QRect l = inTab(label);
+            for (QWidget *other : controls) {
+                const QRect o = inTab(other);
+                if (other == label || o.bottom() < l.top() || o.top() > l.bottom())
+                    continue;
+                const int gap = o.left() > l.right() ? o.left() - l.right() - 1 : l.left() - o.right() - 1;
+                QVERIFY2(gap >= 3, qPrintable(name + " / " + qobject_cast<QLabel *>(label)->text() + " beside "
+                                              + other->objectName()));
+            }
+        }
     }
 }
 

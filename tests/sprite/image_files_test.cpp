@@ -147,25 +147,29 @@ TEST_F(ImageFiles, UnwritablePlacesFailWithThePlatformMessage)
 
 TEST_F(ImageFiles, UnwritableExistingFileStaysAsItWas)
 {
-    // Each failure happens in a child process: in a read-only folder (as an
-    // unprivileged user, root included), or under a file-size limit that
-    // stops the write before its first byte or part-way through the file.
+    // Each failure happens in a child process: in a read-only folder or on a
+    // read-only file in a folder open to all (as an unprivileged user, root
+    // included), or under a file-size limit that stops the write before its
+    // first byte or part-way through the file.
     const std::uint32_t bigger[25 * 25] = {};
     const std::size_t newTga = 18 + 4 * 25 * 25, newBmp = 54 + 76 * 25;
     struct Case {
         const char *What;
         bool Targa;
         bool ReadOnlyFolder;
+        bool ReadOnlyFile;
         std::int64_t SizeLimit;  // bytes a file may hold; -1: no limit
         const char *Error;       // "create" or "write"
     };
     const Case cases[] = {
-        {"Targa, read-only folder", true, true, -1, "create"},
-        {"Targa, nothing written", true, false, 0, "write"},
-        {"Targa, part written", true, false, newTga / 2, "write"},
-        {"bitmap, read-only folder", false, true, -1, "create"},
-        {"bitmap, nothing written", false, false, 0, "write"},
-        {"bitmap, part written", false, false, newBmp - 100, "write"},
+        {"Targa, read-only folder", true, true, false, -1, "create"},
+        {"Targa, read-only file", true, false, true, -1, "create"},
+        {"Targa, nothing written", true, false, false, 0, "write"},
+        {"Targa, part written", true, false, false, newTga / 2, "write"},
+        {"bitmap, read-only folder", false, true, false, -1, "create"},
+        {"bitmap, read-only file", false, false, true, -1, "create"},
+        {"bitmap, nothing written", false, false, false, 0, "write"},
+        {"bitmap, part written", false, false, false, newBmp - 100, "write"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
@@ -178,14 +182,20 @@ TEST_F(ImageFiles, UnwritableExistingFileStaysAsItWas)
         if (c.ReadOnlyFolder)
             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                      fs::perms::others_exec);
+        if (c.ReadOnlyFile) {
+            fs::permissions(dir, fs::perms::all);
+            fs::permissions(name, fs::perms::owner_read | fs::perms::others_read);
+        }
+        const bool unprivileged = c.ReadOnlyFolder || c.ReadOnlyFile;
         const childproc::TOutcome outcome = childproc::Run(
-            c.ReadOnlyFolder ? childproc::Unprivileged() : childproc::FileSizeLimit(std::uint64_t(c.SizeLimit)), [&] {
+            unprivileged ? childproc::Unprivileged() : childproc::FileSizeLimit(std::uint64_t(c.SizeLimit)), [&] {
                 if (c.Targa)
                     SaveAsTGA(Gradient(25, 25), name);
                 else
                     SaveAsBMP(name, bigger, 25, 25, 100);
             });
         fs::permissions(dir, fs::perms::owner_all);
+        fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_FALSE(outcome.Finished);
         EXPECT_EQ(outcome.Message, std::string(c.Error) == "create" ? "Cannot create file " + name
                                                                     : std::string("Stream write error"));
