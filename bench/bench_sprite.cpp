@@ -1,13 +1,21 @@
-// A large synthetic unit sprite (Move, Attack and Work with 5 headings of 40
-// frames at 96x72, Idle and Victory/Death with 40 frames) made by the test
-// fixture writer:
-//  - loading and decoding it, against copying the same number of bytes;
-//  - building its bytes again from the loaded sprite, against the same copy;
+// Sprites made by the test fixture writer:
+//  - a large synthetic unit sprite (Move, Attack and Work with 5 headings of
+//    40 frames at 96x72, Idle and Victory/Death with 40 frames) whose frames
+//    hold long colour runs;
+//  - game-like sprites, whose rows have the figures measured on the game's
+//    files (GameLikeSprite.h): a unit file, an effect file and a packed
+//    single-animation file.
+// Measured:
+//  - loading and decoding each of them, against a memcpy of the same bytes
+//    into a buffer whose pages are already faulted in;
+//  - building the synthetic sprite's bytes again from the loaded sprite,
+//    against copying them into a new buffer;
 //  - exporting every shown frame of every heading as Targa files into a
 //    temporary folder, against the same number of plain writes of the same
 //    sizes to the same names.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
+#include "GameLikeSprite.h"
 #include "SyntheticFrame.h"
 #include "SpriteFixture.h"
 
@@ -17,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,17 +60,46 @@ const std::vector<std::uint8_t> &SpriteBytes()
     return bytes;
 }
 
-void LoadSprite(benchmark::State &state)
+// The sprites that are loaded, by name.
+struct TLoaded {
+    const char *Name;
+    const fixture::Bytes &Bytes;
+};
+
+std::vector<TLoaded> LoadedSprites()
 {
-    const auto &bytes = SpriteBytes();
+    static const fixture::Bytes unit = fixture::GameLikeUnit(16);
+    static const fixture::Bytes effect = fixture::GameLikeEffect(16);
+    static const fixture::Bytes packed = fixture::GameLikePacked(16);
+    return {{"synthetic", SpriteBytes()}, {"unit", unit}, {"effect", effect}, {"packed", packed}};
+}
+
+void LoadSprite(benchmark::State &state, const fixture::Bytes &bytes)
+{
     for (auto _ : state) {
         auto sprite = std::make_unique<TCTPSpriteFile>();
         sprite->LoadFromBytes(bytes);
         benchmark::DoNotOptimize(sprite.get());
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
+    state.counters["bytes"] = double(bytes.size());
 }
 
+// The floor of a load: the file's bytes copied with memcpy into a buffer
+// that exists already and whose every page has been written.
+void MemcpyBytes(benchmark::State &state, const fixture::Bytes &bytes)
+{
+    std::vector<std::uint8_t> target(bytes.size(), 0x5A);
+    for (auto _ : state) {
+        std::memcpy(target.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
+}
+
+// Copying the synthetic sprite's bytes into a new buffer, as a save builds
+// one.
 void CopyBytes(benchmark::State &state)
 {
     const auto &bytes = SpriteBytes();
@@ -131,15 +169,20 @@ void PlainExport(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    benchmark::RegisterBenchmark("LoadSprite", LoadSprite)->Unit(benchmark::kMillisecond);
+    std::vector<bench::RatioPair> pairs;
+    for (const TLoaded &loaded : LoadedSprites()) {
+        const std::string name = loaded.Name;
+        benchmark::RegisterBenchmark(("LoadSprite/" + name).c_str(), LoadSprite, loaded.Bytes)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("MemcpyBytes/" + name).c_str(), MemcpyBytes, loaded.Bytes)
+            ->Unit(benchmark::kMicrosecond);
+        pairs.push_back({"LoadSprite/" + name, "MemcpyBytes/" + name, 4.0});
+    }
     benchmark::RegisterBenchmark("CopyBytes", CopyBytes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SaveSprite", SaveSprite)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ExportTGA", ExportTGA)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainExport", PlainExport)->Unit(benchmark::kMillisecond);
-    return bench::RunWithRatios(argc, argv,
-                                {
-                                    {"LoadSprite", "CopyBytes", 4.0},
-                                    {"SaveSprite", "CopyBytes", 4.0},
-                                    {"ExportTGA", "PlainExport", 1.2},
-                                });
+    pairs.push_back({"SaveSprite", "CopyBytes", 4.0});
+    pairs.push_back({"ExportTGA", "PlainExport", 1.2});
+    return bench::RunWithRatios(argc, argv, pairs);
 }

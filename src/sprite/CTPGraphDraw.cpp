@@ -35,7 +35,9 @@
 // On a surface that hands out its scan lines (TDrawSurface::PixelLines) the
 // runs are painted straight into them with the same kernels as an array's;
 // any other surface gets every run through its checked reads and writes.
-// Both give the same pixels.
+// Both give the same pixels. Images rich in feathered pixels may take a
+// faster walk of their rows (see "The fast walk" below), which gives the
+// same pixels too.
 #include "CTPGraphUnit.h"
 
 #include "DrawSurface.h"
@@ -43,6 +45,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <atomic>
+#include <optional>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -79,13 +85,11 @@ constexpr std::array<std::uint8_t, 256> TagKinds = [] {
     return kinds;
 }();
 
+// The walk from word I at column X on, for the fast walk below to hand over.
 template <class TPainter>
-void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t Width, TPainter &Painter)
+void WalkRowFrom(const std::uint16_t *words, std::size_t count, std::size_t i, std::int64_t x, std::int64_t Width,
+                 TPainter &Painter)
 {
-    const std::uint16_t *words = Words.data();
-    const std::size_t count = Words.size();
-    std::size_t i = 0;
-    std::int64_t x = X;
     while (i < count && x < Width) {
         const std::uint16_t tagWord = words[i++];
         const std::uint8_t kind = TagKinds[tagWord >> 8];
@@ -151,6 +155,12 @@ void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t 
             break; // a word of no kind: passed over, x stays
         }
     }
+}
+
+template <class TPainter>
+void WalkRow(std::span<const std::uint16_t> Words, std::int64_t X, std::int64_t Width, TPainter &Painter)
+{
+    WalkRowFrom(Words.data(), Words.size(), 0, X, Width, Painter);
 }
 
 // ---- Run kernels -----------------------------------------------------------
@@ -345,6 +355,19 @@ inline void InvertRun(std::uint32_t *P, std::int64_t N, std::uint32_t Keep, std:
         P[k] = ((P[k] ^ 0x00FFFFFFu) & Keep) | Top;
 }
 
+// How the fast walk below paints the pixels of colour words (colour runs and
+// feathered pixels) for a painter that offers it: Put stores the colour's
+// pixel with an alpha, Blend blends it over the pixel there at an alpha.
+// Either way a colour run's pixels take ColourAlpha, and a feathered
+// pixel's L where FeatherAlpha says so, else ColourAlpha. A painter without
+// it (Kind None) is walked by WalkRow alone.
+struct TFastWords {
+    enum TKind : std::uint8_t { None, Put, Blend };
+    TKind Kind = None;
+    std::uint8_t ColourAlpha = 0;
+    bool FeatherAlpha = false;
+};
+
 // ---- Lines of a surface ------------------------------------------------------
 
 // The colours a painter paints with, resolved once before the walk.
@@ -365,6 +388,7 @@ struct TDirectLine {
 
     using TInk = std::uint32_t; // a plain colour as a pixel of the line
     TInk Ink(TColor Plain) const { return TPixelLines::Swap(Plain) | Top; }
+    std::uint32_t *PixelRow() const { return Row; }
 
     void Fill(std::int64_t X, std::int64_t N, TInk Pixel) const { std::fill_n(Row + X, N, Pixel); }
     void Colours(std::int64_t X, const std::uint16_t *Words, std::int64_t N) const
@@ -444,6 +468,8 @@ template <class TLineKind> struct TSurfacePainter : TLineKind {
     TSurfacePainter(const TLineKind &Line, const TDrawParams &P)
         : TLineKind(Line), ColorInk(Line.Ink(P.Color)), ShadowMode(P.ShadowMode) {}
 
+    static constexpr TFastWords FastWords{};
+
     void PaintShadows(std::int64_t X, std::int64_t N) const
     {
         switch (ShadowMode) {
@@ -466,9 +492,17 @@ template <class TLineKind> struct TSurfacePainter : TLineKind {
     void Feather(std::int64_t, std::uint8_t, std::uint16_t) {}
 };
 
+// Whether painters over line kind L may be walked fast: the lines that a
+// surface hands out; How is then the way they paint colour words.
+template <class L> constexpr TFastWords FastOn(TFastWords How)
+{
+    return std::is_same_v<L, TDirectLine> ? How : TFastWords{};
+}
+
 template <class L> struct TCombinedPainter : TSurfacePainter<L> {
     using TSurfacePainter<L>::TSurfacePainter;
     static constexpr bool Paints0B = true, PaintsColour = true, PaintsShadow = true, PaintsFeather = true;
+    static constexpr TFastWords FastWords = FastOn<L>({TFastWords::Blend, 255, true});
     void Run0B(std::int64_t X, std::int64_t N) { this->Fill(X, N, this->ColorInk); }
     void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { L::Colours(X, W, N); }
     void Shadows(std::int64_t X, std::int64_t N) { this->PaintShadows(X, N); }
@@ -478,6 +512,7 @@ template <class L> struct TCombinedPainter : TSurfacePainter<L> {
 template <class L> struct TPixelsPainter : TSurfacePainter<L> {
     using TSurfacePainter<L>::TSurfacePainter;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    static constexpr TFastWords FastWords = FastOn<L>({TFastWords::Put, 0, false});
     void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { L::Colours(X, W, N); }
     void Feather(std::int64_t X, std::uint8_t, std::uint16_t W) { this->PutWord(X, W); }
 };
@@ -499,6 +534,7 @@ template <class L> struct TMaskPainter : TSurfacePainter<L> {
 template <class L> struct TMaskedPixelsPainter : TSurfacePainter<L> {
     using TSurfacePainter<L>::TSurfacePainter;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    static constexpr TFastWords FastWords = FastOn<L>({TFastWords::Blend, 255, true});
     void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { L::Colours(X, W, N); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { this->BlendWord(X, W, A); }
 };
@@ -519,6 +555,8 @@ struct TArrayLine {
     TArrayLine(TRGBQuad *ARow, std::uint8_t AMode, const TDrawParams &P)
         : Row(ARow), Mode(AMode), Ink(P.Color), ShadowMode(P.ShadowMode) {}
     TRGBQuad ColourOf(std::uint16_t Word, std::uint8_t Alpha) const { return QuadOf(Word, Mode) | TRGBQuad(Alpha) << 24; }
+    std::uint32_t *PixelRow() const { return Row; }
+    static constexpr TFastWords FastWords{};
     void Run0B(std::int64_t, std::int64_t) {}
     void Colours(std::int64_t, const std::uint16_t *, std::int64_t) {}
     void Shadows(std::int64_t, std::int64_t) {}
@@ -529,6 +567,7 @@ static_assert(QuadOf(0x8421, 1) == Color16ToRGBQuadAlpha(0x8421, 1, 0) && QuadOf
 struct TCombinedArrayPainter : TArrayLine {
     using TArrayLine::TArrayLine;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = true, PaintsFeather = true;
+    static constexpr TFastWords FastWords{TFastWords::Put, 255, true};
     void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 0xFF000000u); }
     void Shadows(std::int64_t X, std::int64_t N)
     {
@@ -553,6 +592,7 @@ struct TCombinedArrayPainter : TArrayLine {
 struct TPixelsArrayPainter : TArrayLine {
     using TArrayLine::TArrayLine;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    static constexpr TFastWords FastWords{TFastWords::Put, 0, false};
     void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 0); }
     void Feather(std::int64_t X, std::uint8_t, std::uint16_t W) { Row[X] = ColourOf(W, 0); }
 };
@@ -570,6 +610,7 @@ struct TMaskArrayPainter : TArrayLine {
 struct TMaskedPixelsArrayPainter : TArrayLine {
     using TArrayLine::TArrayLine;
     static constexpr bool Paints0B = false, PaintsColour = true, PaintsShadow = false, PaintsFeather = true;
+    static constexpr TFastWords FastWords{TFastWords::Put, 255, true};
     void Colours(std::int64_t X, const std::uint16_t *W, std::int64_t N) { PutColours(Row + X, W, N, Mode, 0xFF000000u); }
     void Feather(std::int64_t X, std::uint8_t A, std::uint16_t W) { Row[X] = ColourOf(W, A); }
 };
@@ -579,6 +620,317 @@ struct TShadowArrayPainter : TArrayLine {
     static constexpr bool Paints0B = false, PaintsColour = false, PaintsShadow = true, PaintsFeather = false;
     void Shadows(std::int64_t X, std::int64_t N) { std::fill_n(Row + X, N, Ink); }
 };
+
+// ---- The fast walk -------------------------------------------------------------
+
+// Most runs of the game's rows are feathered pixels and short colour runs, in
+// no order that a processor can foresee: a walk that branches on each run's
+// kind mostly guesses wrong, and one that paints pixel by pixel spends its
+// time on the bookkeeping. Where the processor has AVX-512 (byte and word
+// lanes, masked loads and stores), the painters that paint colour words
+// without looking at the rest of the row (FastWords) get a walk that takes
+// the row in steps, each step without a branch on what it meets:
+//  - the feathered pixels ($0F) that follow one another from here, up to
+//    eight at once: their tags' low bytes are their alphas and their colour
+//    words are the words between the tags, so sixteen words are read and
+//    the pixels painted with one masked store;
+//  - then one run of any kind: its colour words (a colour run's, a
+//    feathered pixel's) painted up to eight at once with a masked store,
+//    none for a run of another kind.
+// It branches only on the rarer shadow runs, runs $0B, long colour runs, a
+// row's last run and a row whose words run out within a run (handed to
+// WalkRowFrom). Masked loads read no word beyond the row. The rows of an
+// image are walked in one call, and the walk paints exactly what WalkRow
+// paints, for walks that start at a column of 0 or more.
+
+std::atomic<bool> FastRowsOn{true};
+
+// What the fast walk needs of a tag, in one look-up.
+struct TFastTag {
+    std::uint8_t Words;   // masks the length for a colour run (its colour words), else 0
+    std::uint8_t Feather; // 1 for a feathered pixel: one colour word, one pixel
+    std::uint8_t Moves;   // masks the length by which the run moves on, else 0
+    std::uint8_t Flags;   // kFast... below
+};
+enum : std::uint8_t { kFastLast = 1, kFastShadow = 2, kFastRun0B = 4 };
+constexpr std::array<TFastTag, 256> FastTags = [] {
+    std::array<TFastTag, 256> tags{};
+    for (unsigned t = 0; t < 256; ++t) {
+        const std::uint8_t kind = TagKinds[t];
+        TFastTag d{};
+        switch (kind & kKindMask) {
+        case kColour: d.Words = 0xFF; d.Moves = 0xFF; break;
+        case kFeather: d.Feather = 1; break;
+        case kShadow: d.Moves = 0xFF; d.Flags = kFastShadow; break;
+        case kRun0B: d.Moves = 0xFF; d.Flags = kFastRun0B; break;
+        case kTransparent: d.Moves = 0xFF; break;
+        default: break;
+        }
+        if (kind & kLast)
+            d.Flags |= kFastLast;
+        tags[t] = d;
+    }
+    return tags;
+}();
+
+// A row for the fast walk: its words and the pixels of the line it is drawn on.
+struct TFastRow {
+    const std::uint16_t *Words;
+    std::uint32_t Count;
+    std::uint32_t *Line;
+};
+
+#if defined(KAVRIN_DRAW_AVX2)
+#define KAVRIN_FAST_TARGET __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq,bmi,bmi2")))
+const bool HasFastRows = __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw") &&
+                         __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("bmi2");
+
+// Eight colour words (in 32-bit lanes) as pixels with the bits of Top: the
+// sums of QuadOf.
+template <bool Layout1> KAVRIN_FAST_TARGET inline __m256i QuadsOf(__m256i V, __m256i Top)
+{
+    const __m256i blue = _mm256_slli_epi32(V, 3), green = _mm256_slli_epi32(V, Layout1 ? 5 : 6);
+    const __m256i red = Layout1 ? _mm256_slli_epi32(V, 8) : _mm256_slli_epi32(V, 9);
+    // Ternary logic $E4 takes the first operand where the third is set and
+    // the second elsewhere, $EA is (first & second) | third: blue within
+    // $F8 and green beside it, cut to $F8F8 and with Top, then red within
+    // $F80000.
+    const __m256i low = _mm256_ternarylogic_epi32(blue, green, _mm256_set1_epi32(0xF8), 0xE4);
+    const __m256i two = _mm256_ternarylogic_epi32(low, _mm256_set1_epi32(0xF8F8), Top, 0xEA);
+    return _mm256_ternarylogic_epi32(red, two, _mm256_set1_epi32(0xF80000), 0xE4);
+}
+
+// BlendRGBQuad of eight pixels, each at the alpha in its lane (0 to 255),
+// bytes 0 to 3 all blended (the caller sets byte 3): each byte
+// (back * (255 - a) + fore * a) div 255 in a 16-bit lane, divided as
+// BlendRGBQuad divides.
+KAVRIN_FAST_TARGET inline __m256i BlendHalf(__m256i Back, __m256i Fore, __m256i A)
+{
+    const __m256i notA = _mm256_sub_epi16(_mm256_set1_epi16(255), A);
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(Back, notA), _mm256_mullo_epi16(Fore, A));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), _mm256_srli_epi16(sum, 8)), 8);
+}
+KAVRIN_FAST_TARGET inline __m256i BlendEight(__m256i Back, __m256i Fore, __m256i Alphas)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Each lane's alpha in all four of its bytes.
+    const __m256i a = _mm256_shuffle_epi8(Alphas, _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0,
+                                                                    0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
+    const __m256i low = BlendHalf(_mm256_unpacklo_epi8(Back, zero), _mm256_unpacklo_epi8(Fore, zero),
+                                  _mm256_unpacklo_epi8(a, zero));
+    const __m256i high = BlendHalf(_mm256_unpackhi_epi8(Back, zero), _mm256_unpackhi_epi8(Fore, zero),
+                                   _mm256_unpackhi_epi8(a, zero));
+    return _mm256_packus_epi16(low, high);
+}
+
+// Paints the pixels Mask says of Quads (colour pixels with Top, alpha 0) at
+// To, with the alphas in Alphas' lanes (0 to 255), as the painter's How says.
+template <TFastWords How>
+KAVRIN_FAST_TARGET inline void PaintPixels(std::uint32_t *To, __mmask8 Mask, __m256i Quads, __m256i Alphas)
+{
+    if constexpr (How.Kind == TFastWords::Put) {
+        _mm256_mask_storeu_epi32(To, Mask, _mm256_or_si256(Quads, _mm256_slli_epi32(Alphas, 24)));
+    } else {
+        const __m256i back = _mm256_maskz_loadu_epi32(Mask, To);
+        const __m256i blended = BlendEight(back, Quads, Alphas);
+        // The colour bytes blended, the top byte that of the line (in Quads).
+        _mm256_mask_storeu_epi32(To, Mask, _mm256_ternarylogic_epi32(blended, Quads, _mm256_set1_epi32(0x00FFFFFF), 0xE4));
+    }
+}
+
+// A row in the fast walk: where it stands, and its painter. Step takes one
+// step (the feathered pixels from here, then one run) and answers whether
+// the row goes on; the walk takes the steps of a few rows in turn, so that
+// the processor works on one row while it waits for the words of another.
+template <bool Layout1, class TPainter> struct TFastCursor {
+    const std::uint16_t *Words; // the row's first word
+    const std::uint16_t *At;
+    const std::uint16_t *End;
+    std::int64_t X;
+    std::int64_t Width;
+    TPainter Painter;
+
+    KAVRIN_FAST_TARGET __attribute__((always_inline)) bool Step(__m256i Top)
+    {
+        constexpr TFastWords How = TPainter::FastWords;
+        std::uint32_t *const line = Painter.PixelRow();
+        const std::uint16_t *w = At;
+        std::int64_t x = X;
+        // The feathered pixels from here: tag, colour word, tag, ... Word
+        // lanes 1, 3, ... 15 hold their colour words, 0, 2, ... 14 their tags.
+        {
+            const std::size_t left = std::size_t(End - w);
+            const __m256i v =
+                _mm256_maskz_loadu_epi16(__mmask16(_bzhi_u32(0xFFFF, unsigned(std::min<std::size_t>(left, 16)))), w);
+            const unsigned tags = unsigned(_mm256_cmpeq_epi16_mask(_mm256_srli_epi16(v, 8), _mm256_set1_epi16(0x0F)));
+            // Pairs whose tag and colour word are both there and whose pixel
+            // lies on the line.
+            const unsigned run = unsigned(_tzcnt_u32(~_pext_u32(tags, 0x5555)));
+            const std::size_t n = std::min<std::size_t>(std::min<std::size_t>(run, left / 2), std::size_t(Width - x));
+            const __m256i split =
+                _mm256_permutexvar_epi16(_mm256_setr_epi16(1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12, 14), v);
+            const __m256i quads = QuadsOf<Layout1>(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(split)), Top);
+            const __m256i alphas = How.FeatherAlpha
+                                       ? _mm256_and_si256(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(split, 1)),
+                                                          _mm256_set1_epi32(0xFF))
+                                       : _mm256_set1_epi32(How.ColourAlpha);
+            PaintPixels<How>(line + x, __mmask8(_bzhi_u32(0xFF, unsigned(n))), quads, alphas);
+            w += 2 * n;
+            x += std::int64_t(n);
+            if (w >= End || x >= Width)
+                return false;
+        }
+        // One run of any kind.
+        const unsigned tagWord = *w;
+        const unsigned length = tagWord & 0xFF;
+        const TFastTag d = FastTags[tagWord >> 8];
+        const std::size_t wanted = (length & d.Words) | d.Feather;
+        if (std::size_t(End - w) <= wanted) [[unlikely]] {
+            WalkRowFrom(Words, std::size_t(End - Words), std::size_t(w - Words), x, Width, Painter);
+            return false;
+        }
+        const std::int64_t onLine = std::min<std::int64_t>(std::int64_t(wanted), Width - x);
+        const unsigned alpha = How.FeatherAlpha ? (length | d.Words) & 0xFF : How.ColourAlpha;
+        if (onLine <= 8) [[likely]] {
+            const __mmask8 mask = __mmask8(_bzhi_u32(0xFF, unsigned(onLine)));
+            const __m256i quads =
+                QuadsOf<Layout1>(_mm256_maskz_cvtepu16_epi32(mask, _mm_maskz_loadu_epi16(mask, w + 1)), Top);
+            PaintPixels<How>(line + x, mask, quads, _mm256_set1_epi32(int(alpha)));
+        } else {
+            // A long colour run (a feathered pixel is one pixel): the
+            // painter's own colour run, which paints it as these would.
+            Painter.Colours(x, w + 1, onLine);
+        }
+        w += 1 + wanted;
+        if (d.Flags) [[unlikely]] {
+            if constexpr (TPainter::PaintsShadow || TPainter::Paints0B) {
+                const std::int64_t n = std::min<std::int64_t>(length, Width - x);
+                if (n > 0) {
+                    if (d.Flags & kFastShadow) {
+                        if constexpr (TPainter::PaintsShadow)
+                            Painter.Shadows(x, n);
+                    } else if (d.Flags & kFastRun0B) {
+                        if constexpr (TPainter::Paints0B)
+                            Painter.Run0B(x, n);
+                    }
+                }
+            }
+            if (d.Flags & kFastLast)
+                return false;
+        }
+        x += std::int64_t((length & d.Moves) + d.Feather);
+        At = w;
+        X = x;
+        return w < End && x < Width;
+    }
+};
+
+// Walks the first N (at most three) rows to their ends, a step of each in
+// turn while all three go on.
+template <class TCursor> KAVRIN_FAST_TARGET inline void WalkInTurn(std::optional<TCursor> (&Cursors)[3], std::size_t N, __m256i Top)
+{
+    bool in[3] = {N > 0, N > 1, N > 2};
+    if (N == 3)
+        while (in[0] && in[1] && in[2]) {
+            in[0] = Cursors[0]->Step(Top);
+            in[1] = Cursors[1]->Step(Top);
+            in[2] = Cursors[2]->Step(Top);
+        }
+    for (std::size_t k = 0; k < N; ++k)
+        while (in[k])
+            in[k] = Cursors[k]->Step(Top);
+}
+
+// The fast walk of Count rows, all in colour layout Layout1, from column
+// X >= 0; MakePainter(Line) gives the painter of a line. Three rows are
+// walked in turn.
+template <bool Layout1, class TMakePainter>
+KAVRIN_FAST_TARGET void FastWalkRows(const TFastRow *Rows, std::size_t Count, std::int64_t X, std::int64_t Width,
+                                     std::uint32_t TopByte, TMakePainter &&MakePainter)
+{
+    using TPainter = decltype(MakePainter(Rows[0].Line));
+    using TCursor = TFastCursor<Layout1, TPainter>;
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(TopByte));
+    if (X >= Width)
+        return;
+    std::optional<TCursor> cursors[3];
+    std::size_t waiting = 0;
+    for (std::size_t r = 0; r < Count; ++r) {
+        const TFastRow &row = Rows[r];
+        cursors[waiting++].emplace(TCursor{row.Words, row.Words, row.Words + row.Count, X, Width, MakePainter(row.Line)});
+        if (waiting == 3) {
+            WalkInTurn(cursors, 3, top);
+            waiting = 0;
+        }
+    }
+    WalkInTurn(cursors, waiting, top);
+}
+#else
+const bool HasFastRows = false;
+#endif
+
+// Collects the rows that a drawing hands out and walks them fast, in
+// batches of one colour layout (the last batch at Flush);
+// MakePainter(Line, Mode) gives the painter of a line.
+template <class TMakePainter> class TFastRows {
+public:
+    TFastRows(std::int64_t X, std::int64_t Width, std::uint32_t TopByte, TMakePainter &MakePainter)
+        : FX(X), FWidth(Width), FTop(TopByte), FMake(MakePainter) {}
+
+    void Add(std::span<const std::uint16_t> Words, std::uint8_t Mode, std::uint32_t *Line)
+    {
+        const bool layout1 = Mode == 1;
+        if (FCount == std::size(FRows) || (FCount > 0 && layout1 != FLayout1))
+            Flush();
+        FLayout1 = layout1;
+        FRows[FCount++] = {Words.data(), static_cast<std::uint32_t>(Words.size()), Line};
+    }
+    void Flush()
+    {
+#if defined(KAVRIN_DRAW_AVX2)
+        const std::uint8_t mode = FLayout1 ? 1 : 0;
+        auto make = [&](std::uint32_t *Line) { return FMake(Line, mode); };
+        if (FLayout1)
+            FastWalkRows<true>(FRows, FCount, FX, FWidth, FTop, make);
+        else
+            FastWalkRows<false>(FRows, FCount, FX, FWidth, FTop, make);
+#endif
+        FCount = 0;
+    }
+
+private:
+    std::int64_t FX, FWidth;
+    std::uint32_t FTop;
+    TMakePainter &FMake;
+    TFastRow FRows[128];
+    std::size_t FCount = 0;
+    bool FLayout1 = true;
+};
+
+// The rows of a whole image for a drawing, and whether they are worth the
+// fast walk (see TCTPGraphic::FeatherRich); a single row never is.
+template <class TEach> struct TImageRows {
+    TEach Each;
+    bool FeatherRich;
+    template <class TDraw> void operator()(TDraw &&Draw) const { Each(Draw); }
+};
+template <class TEach> TImageRows(TEach, bool) -> TImageRows<TEach>;
+
+template <class TRows> bool RowsAreFeatherRich(const TRows &Rows)
+{
+    if constexpr (requires { Rows.FeatherRich; })
+        return Rows.FeatherRich;
+    else
+        return false;
+}
+
+// Whether a drawing of Rows from column X with painters of type TPainter
+// takes the fast walk.
+template <class TPainter, class TRows> bool TakesFastRows(const TRows &Rows, std::int64_t X)
+{
+    return TPainter::FastWords.Kind != TFastWords::None && X >= 0 && HasFastRows &&
+           FastRowsOn.load(std::memory_order_relaxed) && RowsAreFeatherRich(Rows);
+}
 
 // ---- Rows onto a target ------------------------------------------------------
 
@@ -594,10 +946,25 @@ void DrawOnSurface(TDrawSurface &Canvas, std::int64_t X, const TDrawParams &Para
     if (width <= 0 || height <= 0)
         return;
     if (const TPixelLines lines = Canvas.PixelLines()) {
+        using TDirectPainter = TPainter<TDirectLine>;
+        if constexpr (TDirectPainter::FastWords.Kind != TFastWords::None) {
+            if (TakesFastRows<TDirectPainter>(ForRows, X)) {
+            auto make = [&](std::uint32_t *Line, std::uint8_t Mode) {
+                return TDirectPainter({Line, lines.TopByte, Mode}, Params);
+            };
+            TFastRows<decltype(make)> rows(X, width, lines.TopByte, make);
+            ForRows([&](TWords W, std::uint8_t Mode, std::int64_t Y) {
+                if (!W.empty() && Y >= 0 && Y < height)
+                    rows.Add(W, Mode, lines.Line(int(Y)));
+            });
+            rows.Flush();
+            return;
+            }
+        }
         ForRows([&](TWords W, std::uint8_t Mode, std::int64_t Y) {
             if (W.empty() || Y < 0 || Y >= height)
                 return;
-            TPainter<TDirectLine> painter({lines.Line(int(Y)), lines.TopByte, Mode}, Params);
+            TDirectPainter painter({lines.Line(int(Y)), lines.TopByte, Mode}, Params);
             WalkRow(W, X, width, painter);
         });
     } else {
@@ -616,6 +983,18 @@ void DrawInArray(TImageArray32 &Pixels, std::int64_t X, const TDrawParams &Param
     const std::int64_t width = Pixels.Width(), height = Pixels.Height();
     if (width <= 0 || height <= 0)
         return;
+    if constexpr (TPainter::FastWords.Kind != TFastWords::None) {
+        if (TakesFastRows<TPainter>(ForRows, X)) {
+            auto make = [&](std::uint32_t *Line, std::uint8_t Mode) { return TPainter(Line, Mode, Params); };
+            TFastRows<decltype(make)> rows(X, width, 0, make);
+            ForRows([&](TWords W, std::uint8_t Mode, std::int64_t Y) {
+                if (!W.empty() && Y >= 0 && Y < height)
+                    rows.Add(W, Mode, Pixels.Row(int(Y)));
+            });
+            rows.Flush();
+            return;
+        }
+    }
     ForRows([&](TWords W, std::uint8_t Mode, std::int64_t Y) {
         if (W.empty() || Y < 0 || Y >= height)
             return;
@@ -683,6 +1062,10 @@ struct Render {
 };
 
 } // namespace
+
+void SetFastRowWalk(bool On) { FastRowsOn.store(On, std::memory_order_relaxed); }
+
+bool FastRowWalk() { return HasFastRows && FastRowsOn.load(std::memory_order_relaxed); }
 
 // ---- TLine -------------------------------------------------------------------
 
@@ -760,14 +1143,18 @@ template <class TDrawRow> void TCTPGraphic::ForEachRow(std::int32_t Y, TDrawRow 
 {
     if (!HasImage())
         return;
-    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
-    for (std::size_t r = 0; r < rows; ++r) {
-        const TRowEntry &row = FRows[r];
+    KnowRows();
+    const std::size_t count = std::min<std::size_t>(FHeight, FStore.RowCount());
+    const TRowEntry *const rows = FStore.Rows();
+    const std::uint16_t *const words = FStore.Words();
+    const std::size_t wordCount = FStore.WordCount();
+    for (std::size_t r = 0; r < count; ++r) {
+        const TRowEntry &row = rows[r];
         if (!row.Present || row.Count == 0)
             continue;
-        if (row.Offset > FWords.size() || row.Count > FWords.size() - row.Offset)
+        if (row.Offset > wordCount || row.Count > wordCount - row.Offset)
             continue; // never reached with rows the image made itself
-        Draw(std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count), row.Mode,
+        Draw(std::span<const std::uint16_t>(words + row.Offset, row.Count), row.Mode,
              std::int64_t(Y) + std::int64_t(r));
     }
 }
@@ -775,23 +1162,23 @@ template <class TDrawRow> void TCTPGraphic::ForEachRow(std::int32_t Y, TDrawRow 
 void TCTPGraphic::DrawCombined(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
                                std::uint8_t ShadowMode) const
 {
-    Render::Combined([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas, ShadowColor, ShadowMode);
+    Render::Combined(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Canvas, ShadowColor, ShadowMode);
 }
 
 void TCTPGraphic::DrawCombinedToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor,
                                       std::uint8_t ShadowMode) const
 {
-    Render::CombinedToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels, ShadowColor, ShadowMode);
+    Render::CombinedToArray(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Pixels, ShadowColor, ShadowMode);
 }
 
 void TCTPGraphic::DrawPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
 {
-    Render::Pixels([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas);
+    Render::Pixels(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Canvas);
 }
 
 void TCTPGraphic::DrawPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
 {
-    Render::PixelsToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels);
+    Render::PixelsToArray(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Pixels);
 }
 
 void TCTPGraphic::DrawTransparencyMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
@@ -811,12 +1198,12 @@ void TCTPGraphic::DrawMask(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas,
 
 void TCTPGraphic::DrawMaskedPixels(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas) const
 {
-    Render::MaskedPixels([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Canvas);
+    Render::MaskedPixels(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Canvas);
 }
 
 void TCTPGraphic::DrawMaskedPixelsToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels) const
 {
-    Render::MaskedPixelsToArray([&](auto &&Draw) { ForEachRow(Y, Draw); }, X, Pixels);
+    Render::MaskedPixelsToArray(TImageRows{[&](auto &&Draw) { ForEachRow(Y, Draw); }, FastRowWalk() && FeatherRich()}, X, Pixels);
 }
 
 void TCTPGraphic::DrawDarkenedShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor) const

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <type_traits>
 
 static_assert(std::endian::native == std::endian::little,
               "row words are copied to and from the file's little-endian bytes as they are");
@@ -79,17 +82,33 @@ std::uint16_t ConvertColor16(std::uint16_t Value, std::uint8_t FromMode, std::ui
 
 namespace {
 
+// The runs of a row that the width walk meets, and how many of them are
+// feathered pixels.
+struct TRunCount {
+    std::size_t Runs = 0;
+    std::size_t Feathers = 0;
+};
+
 // The width of Count row words at Words; see CalcLineWidth. The sum is kept
 // in a wider integer and cut to 16 bits at the end, which gives the same
-// value as cutting after every addition.
-inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count)
+// value as cutting after every addition. Counts, when given, gets the runs
+// walked.
+inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count, TRunCount *Counts = nullptr)
 {
     unsigned width = 0;
-    std::size_t i = 0;
+    std::size_t i = 0, runs = 0, feathers = 0;
+    const auto result = [&](unsigned Width) {
+        if (Counts) {
+            Counts->Runs += runs;
+            Counts->Feathers += feathers;
+        }
+        return static_cast<std::uint16_t>(Width);
+    };
     while (i < Count) {
         const unsigned tag = Words[i] >> 8;
         const unsigned count = Words[i] & 0xFF;
         ++i;
+        ++runs;
         switch (tag) {
         case 0x0A: case 0x0B: case 0x0D: case 0x0E:
             width += count;
@@ -99,18 +118,47 @@ inline std::uint16_t RowWidth(const std::uint16_t *Words, std::size_t Count)
             i += count;
             break;
         case 0x0F:
+            ++feathers;
             width += 1;
             i += 1;
             break;
         case 0xEC: case 0xED: case 0xFA: case 0xFB: case 0xFE:
-            return static_cast<std::uint16_t>(width + count);
+            return result(width + count);
         case 0xFF:
-            return static_cast<std::uint16_t>(width + 1);
+            ++feathers;
+            return result(width + 1);
         default:
+            --runs;
             break;
         }
     }
-    return static_cast<std::uint16_t>(width);
+    return result(width);
+}
+
+// Whether at least half of the runs counted are feathered pixels.
+constexpr bool IsFeatherRich(const TRunCount &Counts) { return Counts.Runs > 0 && 2 * Counts.Feathers >= Counts.Runs; }
+
+// The number of row words of a frame record, from its offset table (Rows
+// little-endian words at Table) and its sentinel: each present row is as
+// long as the distance (mod 65536) to the next present row's offset, or to
+// the sentinel for the last one, so the table is walked from the bottom.
+// AnyPresent tells whether any row is present.
+std::uint64_t RecordWords(const std::uint8_t *Table, std::size_t Rows, std::uint16_t Sentinel, bool &AnyPresent)
+{
+    std::uint64_t total = 0;
+    bool any = false;
+    std::uint32_t next = Sentinel;
+    for (std::size_t r = Rows; r-- > 0;) {
+        std::uint16_t word;
+        std::memcpy(&word, Table + 2 * r, 2);
+        const std::uint32_t offset = word;
+        const bool present = offset != 0xFFFF;
+        total += present ? (next - offset) & 0xFFFFu : 0;
+        any |= present;
+        next = present ? offset : next;
+    }
+    AnyPresent = any;
+    return total;
 }
 
 } // namespace
@@ -203,13 +251,108 @@ void TLine::SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) const
     WriteRowWords(Stream, Data(), FMode, TargetMode, scratch);
 }
 
+// ---- TRowArena ---------------------------------------------------------------
+
+std::byte *TRowArena::Take(std::size_t Bytes)
+{
+    Bytes = (Bytes + Alignment - 1) / Alignment * Alignment;
+    // A large request gets a piece of its own, so the current one goes on.
+    if (Bytes > PieceBytes / 4) {
+        FPieces.emplace_back(new std::byte[Bytes]);
+        return FPieces.back().get();
+    }
+    if (Bytes > FLeft) {
+        FPieces.emplace_back(new std::byte[PieceBytes]);
+        FFree = FPieces.back().get();
+        FLeft = PieceBytes;
+    }
+    std::byte *const taken = FFree;
+    FFree += Bytes;
+    FLeft -= Bytes;
+    return taken;
+}
+
+void TRowArena::Release()
+{
+    FPieces.clear();
+    FFree = nullptr;
+    FLeft = 0;
+}
+
+// ---- TCTPGraphic::TRowStore -------------------------------------------------
+
+TCTPGraphic::TRowStore::TRowStore(std::size_t Rows, std::size_t Words, TRowArena *Arena)
+    : FRowCount(Rows), FWordCount(Words)
+{
+    // The entries and the words are placed in the bytes as they are: both
+    // are plain values, and the offsets and words start where the entries
+    // end.
+    static_assert(std::is_trivially_copyable_v<TRowEntry> && alignof(TRowEntry) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+                  sizeof(TRowEntry) % alignof(std::uint16_t) == 0);
+    // A row's offset is 32 bits; no frame record reaches that far.
+    if (Words > std::numeric_limits<std::uint32_t>::max())
+        throw EOutOfMemory();
+    if (ByteCount() == 0)
+        return;
+    if (Arena) {
+        FBytes = Arena->Take(ByteCount());
+    } else {
+        FBytes = new std::byte[ByteCount()];
+        FOwned = true;
+    }
+}
+
+TCTPGraphic::TRowStore::~TRowStore()
+{
+    if (FOwned)
+        delete[] FBytes;
+}
+
+TCTPGraphic::TRowStore TCTPGraphic::TRowStore::EmptyRows(std::size_t Rows)
+{
+    TRowStore store(Rows, 0);
+    std::fill_n(store.Rows(), Rows, TRowEntry{});
+    return store;
+}
+
+TCTPGraphic::TRowStore::TRowStore(const TRowStore &Source, bool WithEntries, bool WithOffsets)
+    : TRowStore(Source.FRowCount, Source.FWordCount)
+{
+    if (!FBytes)
+        return;
+    if (WithEntries)
+        std::memcpy(FBytes, Source.FBytes, OffsetsAt());
+    if (WithOffsets)
+        std::memcpy(FBytes + OffsetsAt(), Source.FBytes + OffsetsAt(), WordsAt() - OffsetsAt());
+    std::memcpy(FBytes + WordsAt(), Source.FBytes + WordsAt(), ByteCount() - WordsAt());
+}
+
+TCTPGraphic::TRowStore::TRowStore(TRowStore &&Source) noexcept
+    : FBytes(std::exchange(Source.FBytes, nullptr)), FOwned(std::exchange(Source.FOwned, false)),
+      FRowCount(std::exchange(Source.FRowCount, 0)), FWordCount(std::exchange(Source.FWordCount, 0))
+{
+}
+
+TCTPGraphic::TRowStore &TCTPGraphic::TRowStore::operator=(TRowStore &&Source) noexcept
+{
+    if (this == &Source)
+        return *this;
+    if (FOwned)
+        delete[] FBytes;
+    FBytes = std::exchange(Source.FBytes, nullptr);
+    FOwned = std::exchange(Source.FOwned, false);
+    FRowCount = std::exchange(Source.FRowCount, 0);
+    FWordCount = std::exchange(Source.FWordCount, 0);
+    return *this;
+}
+
 // ---- TCTPGraphic ----------------------------------------------------------
 
 TCTPGraphic::TCTPGraphic() = default;
 
 TCTPGraphic::TCTPGraphic(std::uint8_t AMode) : FMode(AMode) {}
 
-TCTPGraphic::TCTPGraphic(const TCTPGraphic &Source) = default;
+TCTPGraphic::TCTPGraphic(const TCTPGraphic &Source) { CopyFrom(Source); }
 
 TCTPGraphic &TCTPGraphic::operator=(const TCTPGraphic &Source)
 {
@@ -219,38 +362,122 @@ TCTPGraphic &TCTPGraphic::operator=(const TCTPGraphic &Source)
 
 TCTPGraphic::~TCTPGraphic() = default;
 
+namespace {
+
+// Held while an image's row table or widths are made, and while an image
+// with either still to make is copied: the copy then sees a consistent
+// state. Taken once per image at most, so one for all images.
+std::mutex &SettleLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+void TCTPGraphic::CopyFrom(const TCTPGraphic &Source)
+{
+    std::unique_lock<std::mutex> lock;
+    if (Source.FPending.load(std::memory_order_acquire) != 0)
+        lock = std::unique_lock<std::mutex>(SettleLock());
+    const std::uint8_t pending = Source.FPending.load(std::memory_order_relaxed);
+    FStore = TRowStore(Source.FStore, !(pending & kRowsPending), pending & kRowsPending);
+    FHeight = Source.FHeight;
+    FDataSize = Source.FDataSize;
+    FImageWidth = Source.FImageWidth;
+    FWidthIfZero = Source.FWidthIfZero;
+    FSentinel = Source.FSentinel;
+    FFeatherRich = Source.FFeatherRich;
+    FMode = Source.FMode;
+    FPending.store(pending, std::memory_order_relaxed);
+}
+
 void TCTPGraphic::Assign(const TCTPGraphic &Source)
 {
     if (this == &Source)
         return;
-    FHeight = Source.FHeight;
-    FDataSize = Source.FDataSize;
-    FWidth = Source.FWidth;
-    FRows = Source.FRows;
-    FWords = Source.FWords;
+    CopyFrom(Source);
     SetMode(Source.FMode);
+}
+
+void TCTPGraphic::Settle(std::uint8_t What) const
+{
+    const std::lock_guard<std::mutex> lock(SettleLock());
+    std::uint8_t pending = FPending.load(std::memory_order_relaxed);
+    if (pending & kRowsPending) {
+        MakeRowTable();
+        pending &= std::uint8_t(~kRowsPending);
+    }
+    if ((What & kWidthsPending) && (pending & kWidthsPending)) {
+        const std::uint16_t *const words = FStore.Words();
+        const TRowEntry *const rows = FStore.Rows();
+        TRunCount counts;
+        for (std::size_t r = 0; r < FStore.RowCount(); ++r)
+            if (rows[r].Present)
+                rows[r].Width = RowWidth(words + rows[r].Offset, rows[r].Count, &counts);
+        FFeatherRich = IsFeatherRich(counts);
+        const std::uint32_t widest = WidestRow();
+        FImageWidth = widest == 0 && FWidthIfZero != 0 ? FWidthIfZero : widest;
+        pending &= std::uint8_t(~kWidthsPending);
+    }
+    FPending.store(pending, std::memory_order_release);
+}
+
+void TCTPGraphic::MakeRowTable() const
+{
+    // A present row is as long as the distance (mod 65536) to the next
+    // present row's offset, or to the sentinel for the last one, and begins
+    // where the present rows above it end: the table is walked from the
+    // bottom, from the end of the words. The entries lie in the store's own
+    // bytes, so writing them here changes no const object.
+    TRowEntry *const rows = const_cast<TRowEntry *>(FStore.Rows());
+    const std::uint16_t *const offsets = FStore.Offsets();
+    const std::uint8_t mode = FMode;
+    std::uint32_t next = FSentinel;
+    std::uint32_t end = static_cast<std::uint32_t>(FStore.WordCount());
+    for (std::size_t r = FStore.RowCount(); r-- > 0;) {
+        const std::uint32_t offset = offsets[r];
+        const bool present = offset != 0xFFFF;
+        const std::uint32_t count = present ? (next - offset) & 0xFFFFu : 0;
+        end -= count;
+        rows[r] = TRowEntry{present ? end : 0, count, 0, present ? mode : std::uint8_t(0), present};
+        next = present ? offset : next;
+    }
+}
+
+void TCTPGraphic::SetWidthIfZero(std::uint32_t AWidth)
+{
+    if (FPending.load(std::memory_order_acquire) & kWidthsPending)
+        FWidthIfZero = AWidth;
+    else if (FImageWidth == 0)
+        FImageWidth = AWidth;
 }
 
 void TCTPGraphic::Clear()
 {
-    for (TRowEntry &row : FRows)
-        row = TRowEntry{};
-    FWords.clear();
+    // Width stays as it is, so it is worked out from the rows first.
+    KnowWidths();
+    FStore = TRowStore::EmptyRows(FStore.RowCount());
 }
 
 void TCTPGraphic::SetMode(std::uint8_t AMode)
 {
-    for (TRowEntry &row : FRows)
-        if (row.Present)
-            row.Mode = AMode;
+    // A row table still to be made gives its rows the image's Mode then.
+    if (!(FPending.load(std::memory_order_acquire) & kRowsPending)) {
+        TRowEntry *const rows = FStore.Rows();
+        for (std::size_t r = 0; r < FStore.RowCount(); ++r)
+            if (rows[r].Present)
+                rows[r].Mode = AMode;
+    }
     FMode = AMode;
 }
 
 const TCTPGraphic::TRowEntry &TCTPGraphic::Entry(std::uint32_t Row) const
 {
-    if (Row >= FRows.size())
+    if (Row >= FStore.RowCount())
         throw EListError(Row);
-    return FRows[Row];
+    KnowRows();
+    return FStore.Rows()[Row];
 }
 
 bool TCTPGraphic::IsLinePresent(std::uint32_t Row) const { return Entry(Row).Present; }
@@ -258,11 +485,12 @@ bool TCTPGraphic::IsLinePresent(std::uint32_t Row) const { return Entry(Row).Pre
 std::optional<TLine> TCTPGraphic::GetLine(std::uint32_t Row) const
 {
     const TRowEntry &row = Entry(Row);
+    KnowWidths();
     if (!row.Present)
         return std::nullopt;
     // Built in place, so the row handed out stays a view.
     return std::optional<TLine>(std::in_place, TLine::TViewOf{},
-                                std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count), row.Mode,
+                                std::span<const std::uint16_t>(FStore.Words() + row.Offset, row.Count), row.Mode,
                                 row.Width);
 }
 
@@ -271,84 +499,115 @@ std::span<const std::uint16_t> TCTPGraphic::LineWords(std::uint32_t Row) const
     const TRowEntry &row = Entry(Row);
     if (!row.Present)
         return {};
-    return {FWords.data() + row.Offset, row.Count};
+    return {FStore.Words() + row.Offset, row.Count};
 }
 
 std::uint8_t TCTPGraphic::LineMode(std::uint32_t Row) const { return Entry(Row).Mode; }
 
-std::uint16_t TCTPGraphic::LineWidth(std::uint32_t Row) const { return Entry(Row).Width; }
+std::uint16_t TCTPGraphic::LineWidth(std::uint32_t Row) const
+{
+    const TRowEntry &row = Entry(Row);
+    KnowWidths();
+    return row.Width;
+}
 
 void TCTPGraphic::SetLine(std::uint32_t Row, const TLine &Source)
 {
     Entry(Row);
-    // Rebuild the buffer with the row replaced, so that no stale words stay.
-    TWordBuffer words;
-    words.reserve(FWords.size() + Source.GetDataLength());
-    for (std::uint32_t r = 0; r < FRows.size(); ++r) {
-        TRowEntry &row = FRows[r];
+    KnowWidths();
+    // Rebuild the store with the row replaced, so that no stale words stay.
+    const TRowEntry *const rows = FStore.Rows();
+    std::size_t count = Source.GetDataLength();
+    for (std::size_t r = 0; r < FStore.RowCount(); ++r)
+        if (r != Row && rows[r].Present)
+            count += rows[r].Count;
+    TRowStore store(FStore.RowCount(), count);
+    TRowEntry *const to = store.Rows();
+    std::uint16_t *const words = store.Words();
+    std::uint32_t at = 0;
+    for (std::size_t r = 0; r < FStore.RowCount(); ++r) {
+        to[r] = rows[r];
         std::span<const std::uint16_t> src;
         if (r == Row)
             src = Source.Data();
-        else if (row.Present)
-            src = std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count);
+        else if (rows[r].Present)
+            src = std::span<const std::uint16_t>(FStore.Words() + rows[r].Offset, rows[r].Count);
         else
             continue;
-        const std::size_t offset = words.size();
-        words.insert(words.end(), src.begin(), src.end());
-        row.Offset = offset;
+        std::copy(src.begin(), src.end(), words + at);
+        to[r].Offset = at;
+        at += static_cast<std::uint32_t>(src.size());
         if (r == Row) {
-            row.Count = Source.GetDataLength();
-            row.Width = Source.Width();
-            row.Mode = Source.Mode();
-            row.Present = true;
+            to[r].Count = Source.GetDataLength();
+            to[r].Width = Source.Width();
+            to[r].Mode = Source.Mode();
+            to[r].Present = true;
         }
     }
-    FWords = std::move(words);
+    FStore = std::move(store);
 }
 
 void TCTPGraphic::SetRows(const std::vector<std::optional<std::vector<std::uint16_t>>> &Rows)
 {
     if (Rows.size() >= 0xFFFF)
         throw EListError(static_cast<std::int64_t>(Rows.size()));
-    std::vector<TRowEntry> rows(Rows.size());
-    TWordBuffer words;
+    std::size_t count = 0;
+    for (const auto &row : Rows)
+        if (row)
+            count += row->size();
+    TRowStore store(Rows.size(), count);
+    TRowEntry *const rows = store.Rows();
+    std::uint16_t *const words = store.Words();
+    std::uint32_t at = 0;
+    TRunCount counts;
     for (std::size_t r = 0; r < Rows.size(); ++r) {
+        rows[r] = TRowEntry{};
         if (!Rows[r])
             continue;
         const std::vector<std::uint16_t> &src = *Rows[r];
-        rows[r].Offset = words.size();
+        rows[r].Offset = at;
         rows[r].Count = static_cast<std::uint32_t>(src.size());
-        rows[r].Width = CalcLineWidth(src);
+        rows[r].Width = RowWidth(src.data(), src.size(), &counts);
         rows[r].Mode = FMode;
         rows[r].Present = true;
-        words.insert(words.end(), src.begin(), src.end());
+        std::copy(src.begin(), src.end(), words + at);
+        at += static_cast<std::uint32_t>(src.size());
     }
-    FRows = std::move(rows);
-    FWords = std::move(words);
-    FHeight = static_cast<std::uint16_t>(FRows.size());
+    FStore = std::move(store);
+    FHeight = static_cast<std::uint16_t>(Rows.size());
+    FFeatherRich = IsFeatherRich(counts);
+    FPending.store(0, std::memory_order_relaxed);
     UpdateWidth();
 }
 
 std::uint32_t TCTPGraphic::CalcWidth() const
 {
+    KnowWidths();
+    return WidestRow();
+}
+
+std::uint32_t TCTPGraphic::WidestRow() const
+{
     if (FHeight == 0 || FHeight == 0xFFFF)
         return 0;
     std::uint32_t width = 0;
-    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
-    for (std::size_t r = 0; r < rows; ++r)
-        if (FRows[r].Present)
-            width = std::max<std::uint32_t>(width, FRows[r].Width);
+    const std::size_t count = std::min<std::size_t>(FHeight, FStore.RowCount());
+    const TRowEntry *const rows = FStore.Rows();
+    for (std::size_t r = 0; r < count; ++r)
+        if (rows[r].Present)
+            width = std::max<std::uint32_t>(width, rows[r].Width);
     return width;
 }
 
-void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
+void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream, TRowArena *Arena)
 {
     // The line count has just been read: the record began two bytes back.
     const std::uint64_t recordStart = Stream.Position() >= 2 ? Stream.Position() - 2 : 0;
-    Clear();
+    // Clear: Width stays until the load sets it.
+    KnowWidths();
+    FStore = TRowStore();
     if (NumLines == 0xFFFF) {
         // The writer's form of an image without image.
-        FRows.clear();
         FHeight = 0xFFFF;
         UpdateWidth();
         Stream.SetPosition(recordStart + FDataSize);
@@ -356,80 +615,61 @@ void TCTPGraphic::LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream)
     }
     try {
         Stream.Spend(NumLines);
-        FRows.assign(NumLines, TRowEntry{});
         FHeight = NumLines;
 
-        // Offsets: one beyond the end of the data repeats the one before it
-        // (a lone last byte replaces its low byte). A present row is as long
-        // as the distance to the next present row's offset, or to the
-        // sentinel for the last one: each row's length is known when the next
-        // present row is met.
-        const std::uint16_t sentinel = static_cast<std::uint16_t>(FDataSize / 2 - NumLines - 1u);
-        TRowEntry *const rows = FRows.data();
-        TRowEntry *last = nullptr;
-        std::uint16_t lastOffset = 0;
-        std::uint64_t total = 0;
-        std::uint16_t widest = 0;
-        const auto present = [&](TRowEntry &row, std::uint16_t rowOffset) {
-            row.Present = true;
-            if (last) {
-                last->Count = static_cast<std::uint16_t>(rowOffset - lastOffset);
-                total += last->Count;
-            }
-            last = &row;
-            lastOffset = rowOffset;
-        };
-        const std::span<const std::uint8_t> table = Stream.RemainingBytes();
-        const std::uint8_t *const entries = table.data();
-        const std::size_t whole = std::min<std::size_t>(NumLines, table.size() / 2);
-        std::uint16_t offset = 0;
-        for (std::size_t r = 0; r < whole; ++r) {
-            offset = static_cast<std::uint16_t>(entries[2 * r] | entries[2 * r + 1] << 8);
-            if (offset != 0xFFFF)
-                present(rows[r], offset);
-        }
+        // The offset table. An offset beyond the end of the data repeats the
+        // one before it (a lone last byte replaces its low byte); such a
+        // table is completed in a copy.
+        const std::span<const std::uint8_t> rest = Stream.RemainingBytes();
+        const std::size_t whole = std::min<std::size_t>(NumLines, rest.size() / 2);
+        std::vector<std::uint16_t> completed;
+        const std::uint8_t *table = rest.data();
         if (whole < NumLines) {
-            if (table.size() > 2 * whole)
-                offset = static_cast<std::uint16_t>((offset & 0xFF00u) | entries[2 * whole]);
-            if (offset != 0xFFFF)
-                for (std::size_t r = whole; r < NumLines; ++r)
-                    present(rows[r], offset);
+            completed.resize(NumLines);
+            if (whole > 0)
+                std::memcpy(completed.data(), rest.data(), 2 * whole);
+            std::uint16_t offset = whole > 0 ? completed[whole - 1] : 0;
+            if (rest.size() > 2 * whole)
+                offset = static_cast<std::uint16_t>((offset & 0xFF00u) | rest[2 * whole]);
+            std::fill(completed.begin() + std::ptrdiff_t(whole), completed.end(), offset);
+            table = reinterpret_cast<const std::uint8_t *>(completed.data());
         }
-        Stream.Skip(std::min<std::uint64_t>(table.size(), 2u * std::uint64_t(NumLines)));
 
-        if (!last) {
+        const std::uint16_t sentinel = static_cast<std::uint16_t>(FDataSize / 2 - NumLines - 1u);
+        bool anyPresent = false;
+        const std::uint64_t total = RecordWords(table, NumLines, sentinel, anyPresent);
+
+        FWidthIfZero = 0;
+        if (!anyPresent) {
+            Stream.Skip(std::min<std::uint64_t>(rest.size(), 2u * std::uint64_t(NumLines)));
+            FStore = TRowStore::EmptyRows(NumLines);
             Stream.SetPosition(recordStart + FDataSize);
-        } else {
-            last->Count = static_cast<std::uint16_t>(sentinel - lastOffset);
-            total += last->Count;
-            Stream.Spend(total);
-            // The rows follow one another from here, all in one copy; words
-            // beyond the end of the data are 0.
-            const std::size_t bytes = static_cast<std::size_t>(total) * 2;
-            FWords.resize(static_cast<std::size_t>(total));
-            const std::uint16_t *const words = FWords.data();
-            auto *const target = reinterpret_cast<std::uint8_t *>(FWords.data());
-            const std::size_t there = Stream.Read(target, bytes);
-            if (there < bytes)
-                std::memset(target + there, 0, bytes - there);
-            const std::uint8_t mode = FMode;
-            std::size_t at = 0;
-            for (std::size_t r = 0; r < NumLines; ++r) {
-                TRowEntry &row = rows[r];
-                if (!row.Present)
-                    continue;
-                row.Offset = at;
-                row.Mode = mode;
-                row.Width = RowWidth(words + at, row.Count);
-                widest = std::max(widest, row.Width);
-                at += row.Count;
-            }
+            FImageWidth = 0;
+            FFeatherRich = false;
+            return;
         }
-        // The widest present row (0 when there is none), as UpdateWidth.
-        FWidth = widest;
+        Stream.Spend(total);
+        TRowStore store(NumLines, static_cast<std::size_t>(total), Arena);
+        // The offsets and the rows' words, which follow one another from
+        // here, in one copy; words beyond the end of the data are 0.
+        auto *const target = reinterpret_cast<std::uint8_t *>(store.Offsets());
+        const std::size_t tableBytes = 2 * std::size_t(NumLines);
+        const std::size_t bytes = tableBytes + static_cast<std::size_t>(total) * 2;
+        std::size_t there;
+        if (whole == NumLines) {
+            there = Stream.Read(target, bytes);
+        } else {
+            std::memcpy(target, completed.data(), tableBytes);
+            Stream.Skip(rest.size());
+            there = tableBytes;
+        }
+        if (there < bytes)
+            std::memset(target + there, 0, bytes - there);
+        FSentinel = sentinel;
+        FStore = std::move(store);
+        FPending.store(kRowsPending | kWidthsPending, std::memory_order_release);
     } catch (...) {
-        FRows.clear();
-        FWords.clear();
+        FStore = TRowStore();
         FHeight = 0;
         throw;
     }
@@ -439,18 +679,21 @@ void TCTPGraphic::SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) c
 {
     if (FHeight == 0xFFFF)
         return;
-    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
+    KnowRows();
+    const std::size_t count = std::min<std::size_t>(FHeight, FStore.RowCount());
+    const TRowEntry *const rows = FStore.Rows();
+    const std::uint16_t *const words = FStore.Words();
     // The offset table goes out in pieces from a buffer on the stack. The
     // rows usually lie back to back in the buffer in row order, all in the
     // layout to write: then their words go out in one write.
     // Room for the whole record (the buffer holds at least the rows' words).
-    Stream.Reserve(2 * (rows + FWords.size()));
+    Stream.Reserve(2 * (count + FStore.WordCount()));
     std::uint16_t offsets[512];
     std::size_t pending = 0;
     std::uint64_t running = 0;
     bool oneRun = true;
-    for (std::size_t r = 0; r < rows; ++r) {
-        const TRowEntry &row = FRows[r];
+    for (std::size_t r = 0; r < count; ++r) {
+        const TRowEntry &row = rows[r];
         if (row.Present) {
             // Past these the reader would take the row for an empty one, or
             // give it or the rows around it other lengths.
@@ -463,22 +706,22 @@ void TCTPGraphic::SaveToStream(TSpriteStream &Stream, std::uint8_t TargetMode) c
         } else {
             offsets[pending++] = 0xFFFF;
         }
-        if (pending == std::size(offsets) || r + 1 == rows) {
+        if (pending == std::size(offsets) || r + 1 == count) {
             Stream.Write(offsets, pending * 2);
             pending = 0;
         }
     }
     if (oneRun) {
         if (running > 0)
-            Stream.Write(FWords.data(), static_cast<std::size_t>(running) * 2);
+            Stream.Write(words, static_cast<std::size_t>(running) * 2);
         return;
     }
     std::vector<std::uint16_t> scratch;
-    for (std::size_t r = 0; r < rows; ++r) {
-        const TRowEntry &row = FRows[r];
+    for (std::size_t r = 0; r < count; ++r) {
+        const TRowEntry &row = rows[r];
         if (row.Present)
-            WriteRowWords(Stream, std::span<const std::uint16_t>(FWords.data() + row.Offset, row.Count), row.Mode,
-                          TargetMode, scratch);
+            WriteRowWords(Stream, std::span<const std::uint16_t>(words + row.Offset, row.Count), row.Mode, TargetMode,
+                          scratch);
     }
 }
 
@@ -486,12 +729,14 @@ std::uint64_t TCTPGraphic::RecordLength() const
 {
     if (FHeight == 0xFFFF)
         return 2;
-    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
+    KnowRows();
+    const std::size_t count = std::min<std::size_t>(FHeight, FStore.RowCount());
+    const TRowEntry *const rows = FStore.Rows();
     std::uint64_t words = 0;
-    for (std::size_t r = 0; r < rows; ++r)
-        if (FRows[r].Present)
-            words += FRows[r].Count;
-    return 2 + 2 * std::uint64_t(rows) + 2 * words;
+    for (std::size_t r = 0; r < count; ++r)
+        if (rows[r].Present)
+            words += rows[r].Count;
+    return 2 + 2 * std::uint64_t(count) + 2 * words;
 }
 
 bool TCTPGraphic::HasPresentRow() const
@@ -558,10 +803,10 @@ TCTPSpriteFrame::TCTPSpriteFrame() { SetMode(1); }
 
 TCTPSpriteFrame::TCTPSpriteFrame(std::uint8_t AMode) : TCTPSpriteFrame() { SetMode(AMode); }
 
-void TCTPSpriteFrame::LoadFromStream(TSpriteStream &Stream)
+void TCTPSpriteFrame::LoadFromStream(TSpriteStream &Stream, TRowArena *Arena)
 {
     const std::uint16_t numLines = Stream.Read16();
-    LoadFromStream(numLines, Stream);
+    LoadFromStream(numLines, Stream, Arena);
 }
 
 void TCTPSpriteFrame::SaveToStream(TSpriteStream &Stream) const

@@ -19,18 +19,21 @@
 //   $EC $ED $FA $FB $FE $FF: the same as $0C $0D $0A $0B $0D $0F, last run.
 // Every other tag is a word that is passed over.
 //
-// In memory a frame image keeps the words of all its rows in one contiguous
-// buffer, with an offset, a length, a width and a colour layout per row; a
-// TLine handed out for a row is a view into that buffer.
+// In memory a frame image keeps a table of its rows (an offset, a length, a
+// width and a colour layout per row) and the words of all its rows back to
+// back, both in one allocation; a TLine handed out for a row is a view into
+// those words.
 #pragma once
 
 #include "FileUtils.h"
 #include "MiscColors.h"
 #include "SysUtils.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,6 +76,13 @@ constexpr TColor Color16ToColor(std::uint16_t Value, std::uint8_t Mode)
     Color16ToRGB(Value, Mode, rgb);
     return TColor(rgb.rgbtRed) | TColor(rgb.rgbtGreen) << 8 | TColor(rgb.rgbtBlue) << 16;
 }
+
+// The drawing operations walk the rows of images rich in feathered pixels
+// (TCTPGraphic::FeatherRich) a faster way where the processor allows it; it
+// paints exactly what the plain walk paints. On unless switched off, which only the tests that compare the two
+// walks do; FastRowWalk tells whether it is on and this processor has it.
+void SetFastRowWalk(bool On);
+bool FastRowWalk();
 // ---- end of drawing and image writers ----
 
 // Value read in colour layout FromMode, composed in layout ToMode (1 is
@@ -161,6 +171,30 @@ private:
     bool FIsView = false;
 };
 
+// Storage for the rows of many frame images, for the block that loads them:
+// the images of a block take their rows from a few large pieces instead of
+// an allocation each. The images whose rows it holds must be gone before it
+// is released or destroyed; what an image no longer uses stays taken until
+// then.
+class TRowArena {
+public:
+    TRowArena() = default;
+    TRowArena(const TRowArena &) = delete;
+    TRowArena &operator=(const TRowArena &) = delete;
+
+    // Bytes bytes, aligned for any row data.
+    std::byte *Take(std::size_t Bytes);
+    // Frees every piece.
+    void Release();
+
+private:
+    static constexpr std::size_t PieceBytes = 64 * 1024;
+    static constexpr std::size_t Alignment = 16;
+    std::vector<std::unique_ptr<std::byte[]>> FPieces;
+    std::byte *FFree = nullptr;
+    std::size_t FLeft = 0;
+};
+
 // One frame image: Height rows (Height $FFFF: no image, the state of a new
 // image, which drawing, writing and CalcWidth treat as nothing to do).
 class TCTPGraphic {
@@ -188,8 +222,22 @@ public:
     std::uint8_t Mode() const { return FMode; }
     std::uint16_t Height() const { return FHeight; }
     std::uint16_t GetHeight() const { return FHeight; }
-    std::uint32_t Width() const { return FWidth; }
-    void SetWidth(std::uint32_t AWidth) { FWidth = AWidth; }
+    // The widest row. After a load the rows' widths are worked out when
+    // first asked for (Width, LineWidth, GetLine, CalcWidth), once; concurrent
+    // readers of one image may ask at the same time.
+    std::uint32_t Width() const
+    {
+        KnowWidths();
+        return FImageWidth;
+    }
+    void SetWidth(std::uint32_t AWidth)
+    {
+        KnowWidths();
+        FImageWidth = AWidth;
+    }
+    // Width becomes AWidth if it is 0, as the block does after reading a
+    // record; with the widths still to be worked out, that is when they are.
+    void SetWidthIfZero(std::uint32_t AWidth);
     std::uint32_t DataSize() const { return FDataSize; }
     void SetDataSize(std::uint32_t ASize) { FDataSize = ASize; }
     // True for an image that holds rows to draw (Height is not $FFFF).
@@ -198,7 +246,7 @@ public:
     // Rows. LineCount is the number of row entries (Height after a load; 0 for
     // an image without image). The row accessors fail with EListError for a
     // row at or beyond LineCount.
-    std::uint32_t LineCount() const { return static_cast<std::uint32_t>(FRows.size()); }
+    std::uint32_t LineCount() const { return static_cast<std::uint32_t>(FStore.RowCount()); }
     bool IsLinePresent(std::uint32_t Row) const;
     // The row as a view onto this image's words, or none for an empty row.
     std::optional<TLine> GetLine(std::uint32_t Row) const;
@@ -212,16 +260,17 @@ public:
     // the image's Mode: Height becomes their number and Width the widest.
     void SetRows(const std::vector<std::optional<std::vector<std::uint16_t>>> &Rows);
     // All row words, back to back in row order.
-    std::span<const std::uint16_t> AllWords() const { return FWords; }
+    std::span<const std::uint16_t> AllWords() const { return {FStore.Words(), FStore.WordCount()}; }
 
     // 0 for Height 0 or $FFFF, else the widest present row.
     std::uint32_t CalcWidth() const;
-    void UpdateWidth() { FWidth = CalcWidth(); }
+    void UpdateWidth() { FImageWidth = CalcWidth(); }
 
     // Reads the rest of a frame record whose line count NumLines was read;
     // DataSize must hold the record's size. A line count of $FFFF reads as no
-    // image, the stream put after the record.
-    void LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream);
+    // image, the stream put after the record. The rows go into Arena when one
+    // is given.
+    void LoadFromStream(std::uint16_t NumLines, TSpriteStream &Stream, TRowArena *Arena = nullptr);
     // Writes the offset table and the rows (not the line count), colour
     // words in layout TargetMode. Nothing for an image without image.
     // EFrameTooLarge, when the record cannot hold the rows (see there).
@@ -255,6 +304,16 @@ public:
     void DrawShadow(std::int32_t X, std::int32_t Y, TDrawSurface &Canvas, TColor ShadowColor,
                     std::uint8_t ShadowMode) const;
     void DrawShadowToArray(std::int32_t X, std::int32_t Y, TImageArray32 &Pixels, TColor ShadowColor) const;
+
+    // Whether at least half of the image's runs are feathered pixels, which
+    // decides how the drawing operations walk its rows (see
+    // SetFastRowWalk); worked out with the widths. A row replaced by SetLine
+    // does not change it.
+    bool FeatherRich() const
+    {
+        KnowWidths();
+        return FFeatherRich;
+    }
 
     // Write the image as a 32-bit Targa file or a 24-bit bitmap file over a
     // background of BackColor, named FileName, through Writer (by default the
@@ -293,38 +352,90 @@ public:
 
 protected:
     struct TRowEntry {
-        std::size_t Offset = 0;     // first word in FWords
-        std::uint32_t Count = 0;    // number of words
-        std::uint16_t Width = 0;
+        std::uint32_t Offset = 0;        // first word in the store's words
+        std::uint32_t Count = 0;         // number of words
+        mutable std::uint16_t Width = 0; // not yet set while the widths are pending
         std::uint8_t Mode = 0;
         bool Present = false;
     };
 
+    // An image's rows in one allocation, so that a load or a copy allocates
+    // once: the row table, the offset table of the frame record the rows
+    // were loaded from, and the words of all rows back to back. The table
+    // and the words of a new store are unset: whoever makes one sets them.
+    class TRowStore {
+    public:
+        TRowStore() = default;
+        // Bytes of its own, or taken from Arena. "Out of memory" for more
+        // words than a row's offset can reach.
+        TRowStore(std::size_t Rows, std::size_t Words, TRowArena *Arena = nullptr);
+        // Rows empty rows and no words.
+        static TRowStore EmptyRows(std::size_t Rows);
+        // A copy of Source's words and, as WithEntries and WithOffsets say,
+        // its row table and its offset table.
+        TRowStore(const TRowStore &Source, bool WithEntries, bool WithOffsets);
+        TRowStore(TRowStore &&Source) noexcept;
+        TRowStore &operator=(TRowStore &&Source) noexcept;
+        ~TRowStore();
+
+        std::size_t RowCount() const { return FRowCount; }
+        std::size_t WordCount() const { return FWordCount; }
+        TRowEntry *Rows() const { return FBytes ? std::launder(reinterpret_cast<TRowEntry *>(FBytes)) : nullptr; }
+        // The record's offset table (RowCount words); the words follow it.
+        std::uint16_t *Offsets() const { return At(OffsetsAt()); }
+        std::uint16_t *Words() const { return At(WordsAt()); }
+
+    private:
+        std::size_t OffsetsAt() const { return FRowCount * sizeof(TRowEntry); }
+        std::size_t WordsAt() const { return OffsetsAt() + FRowCount * sizeof(std::uint16_t); }
+        std::size_t ByteCount() const { return WordsAt() + FWordCount * sizeof(std::uint16_t); }
+        std::uint16_t *At(std::size_t Byte) const
+        {
+            return FBytes ? std::launder(reinterpret_cast<std::uint16_t *>(FBytes + Byte)) : nullptr;
+        }
+
+        std::byte *FBytes = nullptr;
+        bool FOwned = false; // FBytes is this store's own allocation, not an arena's
+        std::size_t FRowCount = 0;
+        std::size_t FWordCount = 0;
+    };
+
     const TRowEntry &Entry(std::uint32_t Row) const;
 
-    // The row word buffer. Growing it leaves the new words unset: the loader
-    // fills every word it adds, so zeroing them first would be wasted work.
-    template <class T> struct TUnsetAllocator : std::allocator<T> {
-        using value_type = T;
-        TUnsetAllocator() = default;
-        template <class U> TUnsetAllocator(const TUnsetAllocator<U> &) noexcept {}
-        template <class U> struct rebind {
-            using other = TUnsetAllocator<U>;
-        };
-        template <class U> void construct(U *Place) noexcept { ::new (static_cast<void *>(Place)) U; }
-        template <class U, class... TArgs> void construct(U *Place, TArgs &&...Args)
-        {
-            ::new (static_cast<void *>(Place)) U(std::forward<TArgs>(Args)...);
-        }
-    };
-    using TWordBuffer = std::vector<std::uint16_t, TUnsetAllocator<std::uint16_t>>;
+    // After a load, the row table is made from the record's offsets when a
+    // row is first looked at, and the widths of the rows and the image are
+    // worked out when first asked for: a load itself copies the record's
+    // bytes and no more. FPending says what is still to be done.
+    enum : std::uint8_t { kWidthsPending = 1, kRowsPending = 2 };
+    void KnowRows() const
+    {
+        if (FPending.load(std::memory_order_acquire) & kRowsPending)
+            Settle(kRowsPending);
+    }
+    void KnowWidths() const
+    {
+        if (FPending.load(std::memory_order_acquire) != 0)
+            Settle(kRowsPending | kWidthsPending);
+    }
+    void Settle(std::uint8_t What) const;
+    void MakeRowTable() const;
+    // The widest present row among the first Height, from the rows' widths.
+    std::uint32_t WidestRow() const;
+    void CopyFrom(const TCTPGraphic &Source);
 
     std::uint8_t FMode = 0;
     std::uint16_t FHeight = 0xFFFF;
     std::uint32_t FDataSize = 0;
-    std::uint32_t FWidth = 0xFFFF;
-    std::vector<TRowEntry> FRows;
-    TWordBuffer FWords;
+    mutable std::uint32_t FImageWidth = 0xFFFF; // not yet set while the widths are pending
+    // The width the image takes when its widest row is 0 wide, once the
+    // widths are worked out (0: none).
+    std::uint32_t FWidthIfZero = 0;
+    // The sentinel of the record the rows were loaded from: where its row
+    // data ends, for the row table still to be made.
+    std::uint16_t FSentinel = 0;
+    mutable bool FFeatherRich = false; // not yet set while the widths are pending
+    mutable std::atomic<std::uint8_t> FPending{0};
+    TRowStore FStore;
 };
 
 // A frame image as an animation block stores it: colour layout 1.
@@ -340,8 +451,9 @@ public:
     using TCTPGraphic::LoadFromStream;
     using TCTPGraphic::SaveToStream;
     // Reads one frame record at the stream's position: the line count (a
-    // complete read, "Stream read error" when the data ends), then the rest.
-    void LoadFromStream(TSpriteStream &Stream);
+    // complete read, "Stream read error" when the data ends), then the rest,
+    // into Arena when one is given.
+    void LoadFromStream(TSpriteStream &Stream, TRowArena *Arena = nullptr);
     // Writes Height as one word, then the rest in colour layout 1.
     void SaveToStream(TSpriteStream &Stream) const;
 };

@@ -21,7 +21,7 @@ void TCTPGraphic::SaveToTGA(const std::string &FileName, TColor BackColor, TFile
     if (!HasImage())
         return;
     TImageArray32 pixels;
-    InitImageArray32(pixels, static_cast<std::uint16_t>(FWidth), FHeight, BackColor);
+    InitImageArray32(pixels, static_cast<std::uint16_t>(Width()), FHeight, BackColor);
     Draw(pixels);
     SaveAsTGA(pixels, FileName, Writer);
 }
@@ -31,8 +31,8 @@ void TCTPGraphic::SaveToBMP(const std::string &FileName, TColor BackColor, TFile
 {
     if (!HasImage())
         return;
-    CheckImageSize(FWidth, FHeight);
-    TMemorySurface bitmap(static_cast<int>(FWidth), FHeight, BackColor);
+    CheckImageSize(Width(), FHeight);
+    TMemorySurface bitmap(static_cast<int>(Width()), FHeight, BackColor);
     Draw(bitmap);
     SaveAsBMP(FileName, bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.BytesPerLine(), Writer);
 }

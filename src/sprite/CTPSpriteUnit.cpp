@@ -169,9 +169,11 @@ void TCTPAnimBlock::SetNumFrames(std::uint16_t Value)
     if (Value == FNumFrames)
         return;
     const std::uint16_t newTotal = static_cast<std::uint16_t>(Value * FGraphicsPerFrame);
-    if (FFrames.size() > newTotal)
+    if (FFrames.size() > newTotal) {
         FFrames.resize(newTotal);
-    else
+        if (FFrames.empty())
+            FRowArena.Release();
+    } else
         while (FFrames.size() < newTotal)
             FFrames.push_back(std::make_unique<TCTPSpriteFrame>());
     FNumFrames = Value;
@@ -442,9 +444,8 @@ void TCTPAnimBlock::ReadFramePart(TSpriteStream &Stream)
         if (start > Stream.Size())
             RefuseBlock();
         Stream.SetPosition(start);
-        frame->LoadFromStream(Stream);
-        if (frame->Width() == 0)
-            frame->SetWidth(FWidth);
+        frame->LoadFromStream(Stream, &FRowArena);
+        frame->SetWidthIfZero(FWidth);
         start += frame->DataSize();
         if (FKind == FrameTableBlockKind)
             Stream.Read32();
@@ -456,6 +457,10 @@ void TCTPAnimBlock::ReadPackedRecords(TSpriteStream &Stream)
     // The size entries are in the images' DataSize; each record's bytes
     // follow the one before without gaps.
     std::uint64_t start = Stream.Position();
+    // One buffer for the unpacked records, grown to the largest; a record's
+    // rows are copied out of it as it is read.
+    std::unique_ptr<std::uint8_t[]> unpackedRecord;
+    std::size_t unpackedRoom = 0;
     for (std::size_t i = 0; i < FFrames.size(); ++i) {
         TCTPSpriteFrame &frame = *FFrames[i];
         if (start > Stream.Size())
@@ -478,21 +483,25 @@ void TCTPAnimBlock::ReadPackedRecords(TSpriteStream &Stream)
             TSpriteStream recordStream;
             if (method == 0) {
                 Stream.Spend(unpacked);
-                recordStream = TSpriteStream(UnpackFrameRecord(bytes, payload, unpacked));
+                if (unpacked > unpackedRoom) {
+                    unpackedRecord.reset(new std::uint8_t[unpacked]);
+                    unpackedRoom = unpacked;
+                }
+                UnpackFrameRecord(bytes, payload, unpackedRecord.get(), unpacked);
+                recordStream = TSpriteStream::Over(std::span<const std::uint8_t>(unpackedRecord.get(), unpacked));
             } else {
                 recordStream = TSpriteStream::Over(std::span<const std::uint8_t>(bytes, payload));
             }
             recordStream.SetDecodeBudget(Stream.DecodeBudget());
             frame.SetDataSize(unpacked);
-            frame.LoadFromStream(recordStream);
+            frame.LoadFromStream(recordStream, &FRowArena);
             Stream.Spend(Stream.DecodeBudget() - recordStream.DecodeBudget());
             start += 4 + std::uint64_t(entry);
         } else {
-            frame.LoadFromStream(Stream);
+            frame.LoadFromStream(Stream, &FRowArena);
             start += entry;
         }
-        if (frame.Width() == 0)
-            frame.SetWidth(FWidth);
+        frame.SetWidthIfZero(FWidth);
     }
     Stream.SetPosition(start);
 }

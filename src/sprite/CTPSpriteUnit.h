@@ -236,6 +236,9 @@ protected:
     std::uint16_t FNumHeadings = 0;
     std::uint8_t FIsDirectional = 0;
     std::int32_t FFilePos = -1;
+    // Holds the rows of the images read from a file; released when the block
+    // has no images left, and outlives them (declared before them).
+    TRowArena FRowArena;
     std::vector<std::unique_ptr<TCTPSpriteFrame>> FFrames;
     std::uint16_t FWidth = 0;
     std::uint16_t FHeight = 0;

@@ -17,3 +17,6 @@
 // the output, for output beyond Expected, and for a payload that unpacks to
 // fewer bytes.
 std::vector<std::uint8_t> UnpackFrameRecord(const std::uint8_t *Data, std::size_t Size, std::uint32_t Expected);
+// The same into the Expected bytes at Out; what Out holds after a refusal is
+// not to be used.
+void UnpackFrameRecord(const std::uint8_t *Data, std::size_t Size, std::uint8_t *Out, std::uint32_t Expected);

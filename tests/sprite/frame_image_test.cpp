@@ -1,10 +1,15 @@
 // Frame records and run-length rows: decoding, widths, writing, copying.
 #include "CTPGraphUnit.h"
 #include "CodecTestHelpers.h"
+#include "DrawSurface.h"
 #include "SpriteFixture.h"
 #include "SpriteStream.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
 
 using namespace fixture;
 using Words = std::vector<std::uint16_t>;
@@ -245,4 +250,120 @@ TEST(FrameImage, RowAccessIsBoundsChecked)
     frame.SetRows({});
     EXPECT_EQ(Words(copy.Data().begin(), copy.Data().end()), Words{0xFA5E});
     EXPECT_EQ(TCTPSpriteFrame().CalcWidth(), 0u);
+}
+
+TEST(FrameImage, WidthsAreTheSameWhateverIsAskedFirst)
+{
+    // Row widths 3, none (empty), 7 and 1: the widest is 7.
+    const Bytes record = Record({Words{0x0C01, 0x1234, 0xFA02}, std::nullopt, Words{0x0F80, 0x4321, 0xFA06},
+                                 Words{0xFF10, 0x1111}});
+    const auto loaded = [&] {
+        TCTPSpriteFrame frame;
+        LoadRecord(frame, record, static_cast<std::uint32_t>(record.size()));
+        return frame;
+    };
+    const auto widths = [](const TCTPGraphic &image) {
+        std::vector<int> w{int(image.Width())};
+        for (std::uint32_t r = 0; r < image.LineCount(); ++r)
+            w.push_back(image.IsLinePresent(r) ? image.LineWidth(r) : -1);
+        return w;
+    };
+    const std::vector<int> expected{7, 3, -1, 7, 1};
+    struct Case {
+        const char *name;
+        std::function<std::vector<int>()> ask;
+    } cases[] = {
+        {"width first", [&] { return widths(loaded()); }},
+        {"a row's width first",
+         [&] {
+             const TCTPSpriteFrame frame = loaded();
+             EXPECT_EQ(frame.LineWidth(3), 1);
+             return widths(frame);
+         }},
+        {"a row first",
+         [&] {
+             const TCTPSpriteFrame frame = loaded();
+             EXPECT_EQ(frame.GetLine(2)->Width(), 7);
+             return widths(frame);
+         }},
+        {"CalcWidth first",
+         [&] {
+             const TCTPSpriteFrame frame = loaded();
+             EXPECT_EQ(frame.CalcWidth(), 7u);
+             return widths(frame);
+         }},
+        {"a copy, asked after the original is gone",
+         [&] {
+             TCTPGraphic copy(0);
+             {
+                 const TCTPSpriteFrame frame = loaded();
+                 copy.Assign(frame);
+             }
+             return widths(copy);
+         }},
+        {"relabelled first",
+         [&] {
+             TCTPSpriteFrame frame = loaded();
+             frame.SetMode(0);
+             EXPECT_EQ(frame.LineMode(0), 0);
+             return widths(frame);
+         }},
+        {"drawn first",
+         [&] {
+             const TCTPSpriteFrame frame = loaded();
+             TMemorySurface surface(8, 4);
+             frame.DrawPixels(0, 0, surface);
+             return widths(frame);
+         }},
+        {"cleared first: the width stays, the rows go",
+         [&] {
+             TCTPSpriteFrame frame = loaded();
+             frame.Clear();
+             return widths(frame);
+         }},
+    };
+    for (const Case &c : cases) {
+        const std::vector<int> got = c.ask();
+        if (std::string(c.name).starts_with("cleared"))
+            EXPECT_EQ(got, (std::vector<int>{7, -1, -1, -1, -1})) << c.name;
+        else
+            EXPECT_EQ(got, expected) << c.name;
+    }
+}
+
+TEST(FrameImage, ManyReadersOfOneImageGetTheSameAnswers)
+{
+    // Readers may ask a freshly loaded image for its widths and rows at the
+    // same time; each sees what a single reader sees.
+    std::vector<std::optional<Words>> rows;
+    for (std::uint16_t r = 0; r < 40; ++r)
+        rows.push_back(r % 5 == 2 ? std::nullopt : std::optional(Words{0x0A03, std::uint16_t(0x0C00 | (r % 7)), 1, 2, 3, 4, 5, 6, 0xFA01}));
+    const Bytes record = Record(rows);
+    std::vector<TCTPSpriteFrame> frames(64);
+    for (TCTPSpriteFrame &frame : frames)
+        LoadRecord(frame, record, static_cast<std::uint32_t>(record.size()));
+    TCTPSpriteFrame reference;
+    LoadRecord(reference, record, static_cast<std::uint32_t>(record.size()));
+    std::vector<int> expected;
+    for (std::uint32_t r = 0; r < reference.LineCount(); ++r)
+        expected.push_back(reference.IsLinePresent(r) ? reference.LineWidth(r) : -1);
+    expected.push_back(int(reference.Width()));
+
+    std::vector<std::vector<std::vector<int>>> seen(4, std::vector<std::vector<int>>(frames.size()));
+    std::vector<std::thread> readers;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+        readers.emplace_back([&, t] {
+            for (std::size_t f = 0; f < frames.size(); ++f) {
+                const TCTPSpriteFrame &frame = frames[(f + t * 16) % frames.size()];
+                std::vector<int> &w = seen[t][(f + t * 16) % frames.size()];
+                for (std::uint32_t r = 0; r < frame.LineCount(); ++r)
+                    w.push_back(frame.IsLinePresent(r) ? frame.LineWidth(r) : -1);
+                w.push_back(int(frame.Width()));
+            }
+        });
+    for (std::thread &reader : readers)
+        reader.join();
+    for (const auto &thread : seen)
+        for (const std::vector<int> &w : thread)
+            ASSERT_EQ(w, expected);
 }

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
+
 using namespace fixture;
 using Words = std::vector<std::uint16_t>;
 
@@ -174,4 +178,106 @@ TEST(PackedFrames, CorruptPayloads)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ErrorOf([&] { Load(c.file); }), c.error) << c.name;
+}
+
+namespace {
+
+// The unpacker as the format says it, one item and one byte at a time: the
+// output, or nothing where the payload is refused (with no expected size,
+// for a fault of its own).
+std::optional<Bytes> UnpackByTheFormat(const Bytes &payload, std::optional<std::size_t> expected = std::nullopt)
+{
+    Bytes out;
+    std::size_t at = 0;
+    while (at + 2 <= payload.size()) {
+        const unsigned control = payload[at] | payload[at + 1] << 8;
+        at += 2;
+        for (int bit = 0; bit < 16 && at < payload.size(); ++bit) {
+            if ((control >> bit & 1) == 0) {
+                out.push_back(payload[at++]);
+            } else {
+                if (at + 2 > payload.size())
+                    return std::nullopt;
+                const std::size_t length = (payload[at] & 0x0F) + 1;
+                const std::size_t distance = (payload[at] & 0xF0) << 4 | payload[at + 1];
+                at += 2;
+                if (distance == 0 || distance > out.size())
+                    return std::nullopt;
+                for (std::size_t k = 0; k < length; ++k)
+                    out.push_back(out[out.size() - distance]);
+            }
+            if (expected && out.size() > *expected)
+                return std::nullopt;
+        }
+    }
+    if (at < payload.size() || (expected && out.size() != *expected))
+        return std::nullopt;
+    return out;
+}
+
+// A random payload: groups whose control words are mostly 0 (sixteen
+// literals), now and then with copy items of every length, near (so that
+// they overlap what they write) and far. One payload in ten has an item
+// that copies from 0 back or from before the start, and one in twenty ends
+// in the middle of a group or of an item.
+Bytes RandomPayload(std::mt19937 &random, std::size_t groups)
+{
+    std::uniform_int_distribution<int> byte(0, 255), percent(0, 99);
+    Bytes payload;
+    std::size_t made = 0;
+    const bool faulty = percent(random) < 10;
+    for (std::size_t g = 0; g < groups; ++g) {
+        unsigned control = 0;
+        if (percent(random) < 40)
+            for (int bit = 0; bit < 16; ++bit)
+                if (percent(random) < 20 && (made > 0 || bit > 0))
+                    control |= 1u << bit;
+        payload.push_back(std::uint8_t(control));
+        payload.push_back(std::uint8_t(control >> 8));
+        for (int bit = 0; bit < 16; ++bit) {
+            if ((control >> bit & 1) == 0) {
+                payload.push_back(std::uint8_t(byte(random)));
+                ++made;
+                continue;
+            }
+            const std::size_t length = std::size_t(byte(random) % 16) + 1;
+            std::size_t distance = percent(random) < 50 ? std::size_t(byte(random) % 20) + 1
+                                                        : std::size_t(byte(random) << 4 | byte(random) % 16);
+            if (!faulty || percent(random) < 99)
+                distance = std::max<std::size_t>(1, std::min(distance, made));
+            distance = std::min<std::size_t>(distance, 0xFFF);
+            payload.push_back(std::uint8_t((distance >> 4 & 0xF0) | (length - 1)));
+            payload.push_back(std::uint8_t(distance));
+            made += length;
+        }
+    }
+    if (percent(random) < 5 && payload.size() > 3)
+        payload.resize(payload.size() - std::size_t(byte(random) % 3) - 1);
+    return payload;
+}
+
+} // namespace
+
+TEST(PackedFrames, UnpackerAgreesWithTheFormatOnRandomPayloads)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> groups(0, 300), off(0, 99);
+    int sounds = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const Bytes payload = RandomPayload(random, std::size_t(groups(random)));
+        // The size it unpacks to, and now and then a size a little off.
+        const auto sound = UnpackByTheFormat(payload);
+        std::size_t expected = sound ? sound->size() : std::size_t(off(random)) * 40;
+        if (off(random) < 10 && expected >= 2)
+            expected = expected + std::size_t(off(random) % 5) - 2;
+        const auto want = UnpackByTheFormat(payload, expected);
+        std::optional<Bytes> got;
+        try {
+            got = UnpackFrameRecord(payload.data(), payload.size(), std::uint32_t(expected));
+        } catch (const EInvalidSpriteFile &) {
+        }
+        ASSERT_EQ(got, want) << "payload " << n << " of " << payload.size() << " bytes, expected " << expected;
+        sounds += want.has_value();
+    }
+    EXPECT_GT(sounds, 2000) << "most payloads unpack, so that their bytes are compared";
 }

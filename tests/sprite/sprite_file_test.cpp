@@ -3,11 +3,13 @@
 #include "CTPSpriteUnit.h"
 #include "CodecTestHelpers.h"
 #include "FileUtils.h"
+#include "GameLikeSprite.h"
 #include "SpriteFixture.h"
 #include "SpriteRoundTrip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -546,4 +548,49 @@ TEST(SpriteFile, VictoryDeathWordKeepsItsHighBytes)
     footer20.victoryDeath = 0x00010000;
     EXPECT_EQ(Resave(Unit20({}, footer20)), Unit13({}, footer20));
     EXPECT_EQ(TCTPSpriteFile().VictoryDeathHighBytes, 0u);
+}
+
+TEST(SpriteFile, CopiesOfLoadedImagesOutliveTheirFile)
+{
+    // A block keeps the rows of the images it reads in pieces of its own until
+    // it has no images; copies made before anything was asked of the images
+    // (as opening a file copies the file it read) must not depend on them.
+    const Bytes unit = fixture::GameLikeUnit(5, 5, 6);
+    const auto describe = [](const TCTPSpriteFile &sprite) {
+        std::string out;
+        for (std::uint32_t a = 0; a < 7; ++a) {
+            const TCTPAnimBlock &block = *sprite.GetAnim(a);
+            for (std::uint16_t i = 0; i < block.TotNumFrames(); ++i) {
+                const TCTPSpriteFrame &frame = *block.GetFrame(i);
+                out += std::to_string(frame.Width()) + ":";
+                for (std::uint32_t r = 0; r < frame.LineCount(); ++r)
+                    for (std::uint16_t w : frame.LineWords(r))
+                        out += std::to_string(w) + ",";
+                out += ";";
+            }
+        }
+        return out;
+    };
+    const std::string expected = describe(*Load(unit));
+    ASSERT_GT(expected.size(), 1000u);
+
+    TCTPSpriteFile copy;
+    TCTPSpriteFrame frameCopy;
+    {
+        auto source = Load(unit);
+        copy.Assign(*source);
+        frameCopy.Assign(*source->MoveAnim().GetFrame(3));
+        // Reading another file releases the pieces of the first.
+        source->LoadFromBytes(fixture::GameLikeEffect(6, 5, 5));
+        EXPECT_EQ(source->Kind(), 6u);
+    }
+    EXPECT_EQ(describe(copy), expected);
+    TCTPSpriteFile again;
+    again.LoadFromBytes(unit);
+    EXPECT_EQ(frameCopy.Width(), again.MoveAnim().GetFrame(3)->Width());
+    for (std::uint32_t r = 0; r < frameCopy.LineCount(); ++r) {
+        const auto want = again.MoveAnim().GetFrame(3)->LineWords(r);
+        const auto got = frameCopy.LineWords(r);
+        ASSERT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end())) << "row " << r;
+    }
 }
