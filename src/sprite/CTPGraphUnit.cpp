@@ -743,9 +743,11 @@ bool TCTPGraphic::HasPresentRow() const
 {
     if (FHeight == 0xFFFF)
         return false;
-    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
-    for (std::size_t r = 0; r < rows; ++r)
-        if (FRows[r].Present)
+    KnowRows();
+    const std::size_t count = std::min<std::size_t>(FHeight, FStore.RowCount());
+    const TRowEntry *const rows = FStore.Rows();
+    for (std::size_t r = 0; r < count; ++r)
+        if (rows[r].Present)
             return true;
     return false;
 }
@@ -756,16 +758,22 @@ bool TCTPGraphic::ReadsBackAs(const TCTPGraphic &ReadBack, std::uint8_t TargetMo
         return false;
     if (!HasImage())
         return true;
-    const std::size_t rows = std::min<std::size_t>(FHeight, FRows.size());
-    if (ReadBack.FHeight != FHeight || ReadBack.FRows.size() != rows)
+    KnowRows();
+    ReadBack.KnowRows();
+    const std::size_t count = std::min<std::size_t>(FHeight, FStore.RowCount());
+    if (ReadBack.FHeight != FHeight || ReadBack.FStore.RowCount() != count)
         return false;
+    const TRowEntry *const mineRows = FStore.Rows();
+    const TRowEntry *const theirRows = ReadBack.FStore.Rows();
+    const std::uint16_t *const mineWords = FStore.Words();
+    const std::uint16_t *const theirWords = ReadBack.FStore.Words();
     // Rows that lie back to back in row order in the layout written (an image
     // as read, as the other always is) compare in one go.
     std::uint64_t running = 0;
     bool oneRun = true;
-    for (std::size_t r = 0; r < rows; ++r) {
-        const TRowEntry &mine = FRows[r];
-        const TRowEntry &theirs = ReadBack.FRows[r];
+    for (std::size_t r = 0; r < count; ++r) {
+        const TRowEntry &mine = mineRows[r];
+        const TRowEntry &theirs = theirRows[r];
         if (mine.Present != theirs.Present || (mine.Present && mine.Count != theirs.Count))
             return false;
         if (!mine.Present)
@@ -775,22 +783,19 @@ bool TCTPGraphic::ReadsBackAs(const TCTPGraphic &ReadBack, std::uint8_t TargetMo
         running += mine.Count;
     }
     if (oneRun)
-        return running == 0 ||
-               std::memcmp(FWords.data(), ReadBack.FWords.data(), static_cast<std::size_t>(running) * 2) == 0;
+        return running == 0 || std::memcmp(mineWords, theirWords, static_cast<std::size_t>(running) * 2) == 0;
     std::vector<std::uint16_t> converted;
-    for (std::size_t r = 0; r < rows; ++r) {
-        const TRowEntry &mine = FRows[r];
-        const TRowEntry &theirs = ReadBack.FRows[r];
-        if (mine.Present != theirs.Present)
-            return false;
+    for (std::size_t r = 0; r < count; ++r) {
+        const TRowEntry &mine = mineRows[r];
+        const TRowEntry &theirs = theirRows[r];
         if (!mine.Present)
             continue;
-        std::span<const std::uint16_t> words(FWords.data() + mine.Offset, mine.Count);
+        std::span<const std::uint16_t> words(mineWords + mine.Offset, mine.Count);
         if (mine.Mode != TargetMode) {
             ConvertRowWords(words, mine.Mode, TargetMode, converted);
             words = converted;
         }
-        const std::span<const std::uint16_t> read(ReadBack.FWords.data() + theirs.Offset, theirs.Count);
+        const std::span<const std::uint16_t> read(theirWords + theirs.Offset, theirs.Count);
         if (!std::equal(words.begin(), words.end(), read.begin(), read.end()))
             return false;
     }
