@@ -114,7 +114,7 @@ void AddPoints(QStringList &lines, const THeadingPoints &points)
 QStringList FooterListLines(const TCTPSpriteFile &sprite)
 {
     QStringList lines;
-    if (sprite.Kind() != 4)
+    if (sprite.Kind() != SpriteFileKind::Unit)
         return lines;
     lines << FlagLine(sprite.HasAttackFirePoints != 0);
     AddPoints(lines, sprite.AttackFirePoints);

@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::uint32_t AbsentBlock = 0xFFFFFFFF;
 
+// As written: the 12-byte header; in a unit file the block table of version
+// 1.3 after it (Move, Attack, Idle, VictoryDeath, Work); in a kind-7 file the
+// block's offset at 12, its presence flag at 16 and its data from 20.
+constexpr std::uint64_t HeaderSize = 12;
+constexpr std::uint32_t UnitTableEntries = 5;
+constexpr std::uint32_t SingleAnimDataPos = 20;
+
 // The decode budget of one load: row words and row entries that the frame
 // records may materialise. A sound file needs about half its size; the fixed
 // part leaves room for cut-off files whose last rows read as zeros. (The
@@ -62,16 +69,6 @@ private:
     std::size_t FImage;
 };
 
-// The images per frame that a block's class stores: 10, 2, or 0 for the base.
-std::uint16_t ClassGraphicsPerFrame(const TCTPAnimBlock &Block)
-{
-    if (dynamic_cast<const TCTPPentaDirectionalAnim *>(&Block))
-        return 10;
-    if (dynamic_cast<const TCTPUniDirectionalAnim *>(&Block) || dynamic_cast<const TCTPEffectsAnim *>(&Block))
-        return 2;
-    return 0;
-}
-
 void ReadPoints(TSpriteStream &Stream, THeadingPoints &Points)
 {
     for (TPoint &p : Points) {
@@ -111,10 +108,6 @@ std::uint32_t SizeEntryFor(const TCTPSpriteFrame &Frame, std::uint64_t Written, 
     return Last && Written != held ? static_cast<std::uint32_t>(Written) : held;
 }
 
-// The heading points a block's layout stores: five in the penta layout, the
-// first alone in the others.
-std::size_t StoredHeadingPoints(const TCTPAnimBlock &Block) { return ClassGraphicsPerFrame(Block) == 10 ? 5 : 1; }
-
 // Where block B, read back from the bytes that block A was written to,
 // differs from A: "" (nothing), "block", "steps" or "frame image N".
 std::string BlockSaveDifference(const TCTPAnimBlock &A, const TCTPAnimBlock &B)
@@ -123,7 +116,7 @@ std::string BlockSaveDifference(const TCTPAnimBlock &A, const TCTPAnimBlock &B)
         return "block";
     if (A.NumFrames() == 0)
         return {}; // written as absent
-    const std::size_t points = StoredHeadingPoints(A);
+    const std::size_t points = A.Layout().HeadingPoints;
     if (A.IsDirectional() != B.IsDirectional() || A.Width() != B.Width() || A.Height() != B.Height() ||
         A.FirstFrame() != B.FirstFrame() || A.TotNumFrames() != B.TotNumFrames() ||
         !std::equal(A.HeadingPoints().begin(), A.HeadingPoints().begin() + points, B.HeadingPoints().begin()))
@@ -161,12 +154,18 @@ std::uint64_t BlockSizeHint(const TCTPAnimBlock &Block)
 
 // ---- TCTPAnimBlock ----------------------------------------------------------
 
-TCTPAnimBlock::TCTPAnimBlock() = default;
+TCTPAnimBlock::TCTPAnimBlock() : TCTPAnimBlock(TBlockLayoutKind::FramePart) {}
+
+TCTPAnimBlock::TCTPAnimBlock(TBlockLayoutKind Layout) : FLayout(BlockLayout(Layout))
+{
+    FNumHeadings = FLayout.Headings;
+}
 
 TCTPAnimBlock::~TCTPAnimBlock() = default;
 
 void TCTPAnimBlock::SetNumFrames(std::uint16_t Value)
 {
+    FGraphicsPerFrame = FLayout.GraphicsPerFrame;
     if (Value == FNumFrames)
         return;
     const std::uint16_t newTotal = static_cast<std::uint16_t>(Value * FGraphicsPerFrame);
@@ -318,7 +317,7 @@ void TCTPAnimBlock::Assign(const TCTPAnimBlock &Source)
 {
     if (this == &Source)
         return;
-    if (ClassGraphicsPerFrame(Source) != ClassGraphicsPerFrame(*this))
+    if (Source.FLayout.GraphicsPerFrame != FLayout.GraphicsPerFrame)
         throw EConvertError(Source.ClassName(), ClassName());
     ClearFrames();
     FKind = Source.FKind;
@@ -421,7 +420,7 @@ void TCTPAnimBlock::ReadFramePart(TSpriteStream &Stream)
     FFirstFrame = Stream.Read16();
     const std::uint16_t count = Stream.Read16();
     // A block whose image count does not fit 16 bits cannot be held.
-    const std::uint32_t total = std::uint32_t(count) * ClassGraphicsPerFrame(*this);
+    const std::uint32_t total = std::uint32_t(count) * FLayout.GraphicsPerFrame;
     if (total > 0xFFFF)
         RefuseBlock();
     // The size table must be there before the images are made.
@@ -430,13 +429,13 @@ void TCTPAnimBlock::ReadFramePart(TSpriteStream &Stream)
     SetNumFrames(count);
     for (auto &frame : FFrames) {
         const std::uint32_t entry = Stream.Read32();
-        frame->SetDataSize(FKind == 1 && !FPackedFrameTable ? entry - 4 : entry);
+        frame->SetDataSize(FKind == FrameTableBlockKind && !FPackedFrameTable ? entry - 4 : entry);
     }
-    if (FKind == 1 && FPackedFrameTable) {
+    if (FKind == FrameTableBlockKind && FPackedFrameTable) {
         ReadPackedRecords(Stream);
         return;
     }
-    if (FKind == 1) {
+    if (FKind == FrameTableBlockKind) {
         Stream.Read32();
         Stream.Read32();
     }
@@ -448,7 +447,7 @@ void TCTPAnimBlock::ReadFramePart(TSpriteStream &Stream)
         frame->LoadFromStream(Stream, &FRowArena);
         frame->SetWidthIfZero(FWidth);
         start += frame->DataSize();
-        if (FKind == 1)
+        if (FKind == FrameTableBlockKind)
             Stream.Read32();
     }
 }
@@ -511,7 +510,7 @@ void TCTPAnimBlock::WriteFramePart(TSpriteStream &Stream) const
 {
     // The reader takes NumFrames x its images per frame size entries and
     // refuses more than 65535 images.
-    const std::uint32_t total = std::uint32_t(FNumFrames) * ClassGraphicsPerFrame(*this);
+    const std::uint32_t total = std::uint32_t(FNumFrames) * FLayout.GraphicsPerFrame;
     if (total > 0xFFFF || total != FFrames.size())
         throw EBlockTooLarge(EBlockTooLarge::TooManyFrames);
     Stream.Write16(FFirstFrame);
@@ -540,105 +539,47 @@ void TCTPAnimBlock::WriteFramePart(TSpriteStream &Stream) const
     }
 }
 
-void TCTPAnimBlock::LoadFromStream(TSpriteStream &Stream, std::uint64_t /*Position*/) { ReadFramePart(Stream); }
+// ---- The layouts --------------------------------------------------------------
 
-void TCTPAnimBlock::SaveToStream(TSpriteStream &Stream) const { WriteFramePart(Stream); }
-
-// ---- The three layouts ------------------------------------------------------
-
-void TCTPAnimBlock::ReadPointsLayout(TSpriteStream &Stream, std::uint64_t Position, std::uint16_t Points)
+void TCTPAnimBlock::LoadFromStream(TSpriteStream &Stream, std::uint64_t Position)
 {
+    if (FLayout.FramePartOnly) {
+        ReadFramePart(Stream);
+        return;
+    }
     Stream.SetPosition(Position);
+    if (FLayout.ReadsPresenceFlag) {
+        std::uint8_t flag[4];
+        // A flag that the data does not hold in full makes the block absent.
+        if (Stream.Read(flag, 4) < 4 || (flag[0] | flag[1] << 8) != 1)
+            return;
+    }
     ReadHeader(Stream);
-    for (std::uint16_t i = 0; i < Points; ++i)
+    for (std::uint16_t i = 0; i < FLayout.HeadingPoints; ++i)
         ReadHeadingPoint(Stream, i);
     ReadFramePart(Stream);
+    if (FLayout.MarkerBeforeSequence)
+        Stream.Read32();
     ReadSequence(Stream);
 }
 
-void TCTPAnimBlock::WritePointsLayout(TSpriteStream &Stream, std::uint16_t Points) const
+void TCTPAnimBlock::SaveToStream(TSpriteStream &Stream) const
 {
+    if (FLayout.FramePartOnly) {
+        WriteFramePart(Stream);
+        return;
+    }
     if (FNumFrames == 0) {
         Stream.Write32(0);
         return;
     }
     Stream.Write32(1);
     WriteHeader(Stream);
-    for (std::uint16_t i = 0; i < Points; ++i)
+    for (std::uint16_t i = 0; i < FLayout.HeadingPoints; ++i)
         WriteHeadingPoint(Stream, i);
     WriteFramePart(Stream);
-    WriteSequence(Stream);
-}
-
-TCTPPentaDirectionalAnim::TCTPPentaDirectionalAnim() { FNumHeadings = 5; }
-
-void TCTPPentaDirectionalAnim::SetNumFrames(std::uint16_t Value)
-{
-    FGraphicsPerFrame = 10;
-    TCTPAnimBlock::SetNumFrames(Value);
-}
-
-void TCTPPentaDirectionalAnim::LoadFromStream(TSpriteStream &Stream, std::uint64_t Position)
-{
-    ReadPointsLayout(Stream, Position, 5);
-}
-
-void TCTPPentaDirectionalAnim::SaveToStream(TSpriteStream &Stream) const
-{
-    WritePointsLayout(Stream, 5);
-}
-
-TCTPUniDirectionalAnim::TCTPUniDirectionalAnim() { FNumHeadings = 2; }
-
-void TCTPUniDirectionalAnim::SetNumFrames(std::uint16_t Value)
-{
-    FGraphicsPerFrame = 2;
-    TCTPAnimBlock::SetNumFrames(Value);
-}
-
-void TCTPUniDirectionalAnim::LoadFromStream(TSpriteStream &Stream, std::uint64_t Position)
-{
-    ReadPointsLayout(Stream, Position, 1);
-}
-
-void TCTPUniDirectionalAnim::SaveToStream(TSpriteStream &Stream) const
-{
-    WritePointsLayout(Stream, 1);
-}
-
-TCTPEffectsAnim::TCTPEffectsAnim() { FNumHeadings = 2; }
-
-void TCTPEffectsAnim::SetNumFrames(std::uint16_t Value)
-{
-    FGraphicsPerFrame = 2;
-    TCTPAnimBlock::SetNumFrames(Value);
-}
-
-void TCTPEffectsAnim::LoadFromStream(TSpriteStream &Stream, std::uint64_t Position)
-{
-    Stream.SetPosition(Position);
-    std::uint8_t flag[4];
-    // A flag that the data does not hold in full makes the block absent.
-    if (Stream.Read(flag, 4) < 4 || (flag[0] | flag[1] << 8) != 1)
-        return;
-    ReadHeader(Stream);
-    ReadHeadingPoint(Stream, 0);
-    ReadFramePart(Stream);
-    Stream.Read32();
-    ReadSequence(Stream);
-}
-
-void TCTPEffectsAnim::SaveToStream(TSpriteStream &Stream) const
-{
-    if (FNumFrames == 0) {
-        Stream.Write32(0);
-        return;
-    }
-    Stream.Write32(1);
-    WriteHeader(Stream);
-    WriteHeadingPoint(Stream, 0);
-    WriteFramePart(Stream);
-    Stream.Write32(1);
+    if (FLayout.MarkerBeforeSequence)
+        Stream.Write32(1);
     WriteSequence(Stream);
 }
 
@@ -648,29 +589,38 @@ TCTPSpriteFile::TCTPSpriteFile() { AnimPositions.fill(AbsentBlock); }
 
 TCTPSpriteFile::~TCTPSpriteFile() = default;
 
-std::uint32_t TCTPSpriteFile::MoveAnimPos() const { return FKind == 4 ? AnimPositions[0] : AbsentBlock; }
-std::uint32_t TCTPSpriteFile::AttackAnimPos() const { return FKind == 4 ? AnimPositions[1] : AbsentBlock; }
-std::uint32_t TCTPSpriteFile::VictoryDeathAnimPos() const { return FKind == 4 ? AnimPositions[3] : AbsentBlock; }
-std::uint32_t TCTPSpriteFile::WorkAnimPos() const { return FKind == 4 ? AnimPositions[4] : AbsentBlock; }
+namespace {
+
+// Entry Index of a unit file's block table; no block in the other kinds.
+std::uint32_t UnitTableEntry(const TCTPSpriteFile &File, std::uint32_t Index)
+{
+    return File.Kind() == SpriteFileKind::Unit ? File.AnimPositions[Index] : AbsentBlock;
+}
+
+// The block's FilePos + 16 in an effect file, when it has one.
+std::uint32_t EffectBlockPos(const TCTPSpriteFile &File, const TCTPEffectsAnim &Block)
+{
+    return File.Kind() == SpriteFileKind::Effect && Block.FilePos() != -1 ? std::uint32_t(Block.FilePos()) + 16
+                                                                          : AbsentBlock;
+}
+
+} // namespace
+
+std::uint32_t TCTPSpriteFile::MoveAnimPos() const { return UnitTableEntry(*this, 0); }
+std::uint32_t TCTPSpriteFile::AttackAnimPos() const { return UnitTableEntry(*this, 1); }
+std::uint32_t TCTPSpriteFile::VictoryDeathAnimPos() const { return UnitTableEntry(*this, 3); }
+std::uint32_t TCTPSpriteFile::WorkAnimPos() const { return UnitTableEntry(*this, 4); }
+std::uint32_t TCTPSpriteFile::EffectsAnimPos() const { return EffectBlockPos(*this, FEffectsAnim); }
+std::uint32_t TCTPSpriteFile::FlashAnimPos() const { return EffectBlockPos(*this, FFlashAnim); }
 
 std::uint32_t TCTPSpriteFile::IdleAnimPos() const
 {
     switch (FKind) {
-    case 4: return AnimPositions[2];
-    case 6: return 16;
-    case 7: return SingleAnimPos;
+    case SpriteFileKind::Unit: return AnimPositions[2];
+    case SpriteFileKind::Effect: return 16;
+    case SpriteFileKind::SingleAnim: return SingleAnimPos;
     default: return AbsentBlock;
     }
-}
-
-std::uint32_t TCTPSpriteFile::EffectsAnimPos() const
-{
-    return FKind == 6 && FEffectsAnim.FilePos() != -1 ? std::uint32_t(FEffectsAnim.FilePos()) + 16 : AbsentBlock;
-}
-
-std::uint32_t TCTPSpriteFile::FlashAnimPos() const
-{
-    return FKind == 6 && FFlashAnim.FilePos() != -1 ? std::uint32_t(FFlashAnim.FilePos()) + 16 : AbsentBlock;
 }
 
 TCTPAnimBlock *TCTPSpriteFile::GetAnim(std::uint32_t Index)
@@ -754,11 +704,11 @@ void TCTPSpriteFile::LoadFromBytes(std::span<const std::uint8_t> Bytes)
     AnimPositions.fill(AbsentBlock);
 
     switch (FKind) {
-    case 1:
-    case 7:
+    case SpriteFileKind::FrameTable:
+    case SpriteFileKind::SingleAnim:
         stream.ReadPlain32(SingleAnimPos);
-        if (FKind == 1) {
-            FIdleAnim.SetKind(1);
+        if (FKind == SpriteFileKind::FrameTable) {
+            FIdleAnim.SetKind(FrameTableBlockKind);
             FIdleAnim.SetPackedFrameTable(MajorVersion == 2 && MinorVersion == 1);
         }
         // A frameless block is written as its flag alone at the end of the
@@ -766,7 +716,7 @@ void TCTPSpriteFile::LoadFromBytes(std::span<const std::uint8_t> Bytes)
         if (SingleAnimPos != stream.Size())
             FIdleAnim.LoadFromStream(stream, SingleAnimPos);
         break;
-    case 4: {
+    case SpriteFileKind::Unit: {
         const bool v13 = MajorVersion == 1 && MinorVersion == 3;
         const bool v20 = MajorVersion == 2 && MinorVersion == 0;
         const std::size_t entries = v13 ? 5 : v20 ? 17 : 0;
@@ -787,7 +737,7 @@ void TCTPSpriteFile::LoadFromBytes(std::span<const std::uint8_t> Bytes)
             ReadFooter20(stream, AnimPositions[16]);
         break;
     }
-    case 6:
+    case SpriteFileKind::Effect:
         FEffectsAnim.LoadFromStream(stream, 12);
         FFlashAnim.LoadFromStream(stream, stream.Position());
         break;
@@ -873,11 +823,13 @@ std::vector<std::uint8_t> TCTPSpriteFile::SaveToBytes()
     TSpriteStream stream;
     // Room for the whole file at once, so that it is not moved as it grows
     // (a file past the limit is refused as it is built).
-    std::uint64_t hint = 12 + 20 + 888;
+    std::uint64_t hint = HeaderSize + 4 * UnitTableEntries + 888;
     for (std::uint32_t i = 0; i < 7; ++i)
         hint += BlockSizeHint(*GetAnim(i));
     if (hint <= MaxSpriteFileSize)
         stream.Reserve(static_cast<std::size_t>(hint));
+    // Every file is written in version 1.3; the header is written from the
+    // object, which keeps that version from here on (see the declaration).
     MajorVersion = 1;
     MinorVersion = 3;
     stream.Write32(FileID);
@@ -885,29 +837,31 @@ std::vector<std::uint8_t> TCTPSpriteFile::SaveToBytes()
     stream.Write16(MajorVersion);
     stream.Write32(FKind);
     switch (FKind) {
-    case 4: {
-        stream.WriteZeros(20);
-        std::array<std::uint32_t, 5> positions;
-        for (std::uint32_t i = 0; i < 5; ++i) {
+    case SpriteFileKind::Unit: {
+        // The table is reserved and filled in once the blocks' offsets are
+        // known; an entry points 4 bytes past its block's presence flag.
+        stream.WriteZeros(4 * UnitTableEntries);
+        std::array<std::uint32_t, UnitTableEntries> positions;
+        for (std::uint32_t i = 0; i < UnitTableEntries; ++i) {
             const TCTPAnimBlock *block = GetAnim(i);
             positions[i] = block->NumFrames() > 0 ? static_cast<std::uint32_t>(stream.Position() + 4) : AbsentBlock;
             SaveAnim(stream, i);
         }
         WriteFooter13(stream);
-        stream.SetPosition(12);
+        stream.SetPosition(HeaderSize);
         for (std::uint32_t p : positions)
             stream.Write32(p);
         std::copy(positions.begin(), positions.end(), AnimPositions.begin());
         break;
     }
-    case 6:
+    case SpriteFileKind::Effect:
         SaveAnim(stream, 5);
         SaveAnim(stream, 6);
         break;
-    case 7:
-        stream.Write32(20);
+    case SpriteFileKind::SingleAnim:
+        stream.Write32(SingleAnimDataPos);
         SaveAnim(stream, 2);
-        SingleAnimPos = 20;
+        SingleAnimPos = SingleAnimDataPos;
         break;
     default:
         throw EInvalidSpriteFile("Unknown fileformat");
@@ -925,9 +879,9 @@ std::string TCTPSpriteFile::FindSaveDifference(const TCTPSpriteFile &ReadBack) c
         return "the header";
     std::vector<std::uint32_t> written;
     switch (FKind) {
-    case 4: written = {0, 1, 2, 3, 4}; break;
-    case 6: written = {5, 6}; break;
-    case 7: written = {2}; break;
+    case SpriteFileKind::Unit: written = {0, 1, 2, 3, 4}; break;
+    case SpriteFileKind::Effect: written = {5, 6}; break;
+    case SpriteFileKind::SingleAnim: written = {2}; break;
     default: break;
     }
     for (std::uint32_t i : written) {
@@ -940,7 +894,7 @@ std::string TCTPSpriteFile::FindSaveDifference(const TCTPSpriteFile &ReadBack) c
         if (!where.empty())
             return where + " of " + block;
     }
-    if (FKind == 4 &&
+    if (FKind == SpriteFileKind::Unit &&
         (HasAttackFirePoints != ReadBack.HasAttackFirePoints || AttackFirePoints != ReadBack.AttackFirePoints ||
          HasWorkFirePoints != ReadBack.HasWorkFirePoints || WorkFirePoints != ReadBack.WorkFirePoints ||
          MoveOffsets != ReadBack.MoveOffsets || IdleShieldPoints != ReadBack.IdleShieldPoints ||

@@ -54,6 +54,57 @@ constexpr std::uint32_t MaxAnimFrames = 0xFFFF;
 // The largest sprite file: every offset in it is 32 bits wide.
 constexpr std::uint64_t MaxSpriteFileSize = 0xFFFFFFFF;
 
+// The kinds of sprite file (header bytes 8-11) that are read; all but the
+// frame-table variant are also written.
+namespace SpriteFileKind {
+// One block, held as the Idle block, its frames in the frame-table variant.
+constexpr std::uint32_t FrameTable = 1;
+// Move, Attack, Idle, VictoryDeath and Work through the block table; footer.
+constexpr std::uint32_t Unit = 4;
+// Effects and Flash, each with its own presence flag.
+constexpr std::uint32_t Effect = 6;
+// One block, held as the Idle block.
+constexpr std::uint32_t SingleAnim = 7;
+} // namespace SpriteFileKind
+
+// A block's Kind that selects the frame-table variant of its frame part (the
+// one block of a kind-1 file); every other block has Kind 0.
+constexpr std::uint16_t FrameTableBlockKind = 1;
+
+// How a block class stores its block in a sprite file, and the constants
+// that go with that. The three layout classes differ in nothing else but
+// their names.
+struct TBlockLayout {
+    // NumHeadings from construction until the first SetIsDirectional.
+    std::uint16_t Headings;
+    // Images stored per frame, which SetNumFrames gives the block.
+    std::uint16_t GraphicsPerFrame;
+    // The heading points stored, from point 0.
+    std::uint16_t HeadingPoints;
+    // The frame part alone, at the stream's current position: no presence
+    // flag, header, heading points or sequence.
+    bool FramePartOnly;
+    // The reader reads the presence flag itself; otherwise the container
+    // passes the offset of the data after the flag.
+    bool ReadsPresenceFlag;
+    // One u32 between the frame records and the sequence, written as 1 and
+    // not used on reading.
+    bool MarkerBeforeSequence;
+};
+
+enum class TBlockLayoutKind : std::uint8_t { FramePart, Penta, Uni, Effects };
+
+// Indexed by TBlockLayoutKind.
+inline constexpr TBlockLayout BlockLayouts[] = {
+    // Headings, images per frame, heading points, frame part only, reads its flag, marker
+    /* FramePart (TCTPAnimBlock)          */ {0, 0, 0, true, false, false},
+    /* Penta (Move, Attack, Work)         */ {5, 10, 5, false, false, false},
+    /* Uni (Idle, VictoryDeath, kind 1/7) */ {2, 2, 1, false, false, false},
+    /* Effects (Effects, Flash)           */ {2, 2, 1, false, true, true},
+};
+
+constexpr const TBlockLayout &BlockLayout(TBlockLayoutKind Kind) { return BlockLayouts[static_cast<int>(Kind)]; }
+
 // One step of an animation sequence.
 class TCTPAnimFrame {
 public:
@@ -71,6 +122,7 @@ public:
 // The image of heading h and frame f is GetFrame(2 * NumFrames * h + f).
 class TCTPAnimBlock {
 public:
+    // A block of the frame-part layout.
     TCTPAnimBlock();
     TCTPAnimBlock(const TCTPAnimBlock &) = delete;
     TCTPAnimBlock &operator=(const TCTPAnimBlock &) = delete;
@@ -81,15 +133,20 @@ public:
     // A deep copy of Source, which must store as many images per frame as this
     // block (EConvertError otherwise). Copying from itself changes nothing.
     virtual void Assign(const TCTPAnimBlock &Source);
-    // Resizes the frame list to Value * GraphicsPerFrame images; the images
-    // below the smaller total are kept.
+    // Gives the block its layout's images per frame, then resizes the frame
+    // list to Value * GraphicsPerFrame images; the images below the smaller
+    // total are kept.
     virtual void SetNumFrames(std::uint16_t Value);
-    // Reads the block from Position (the base class: the frame part at the
-    // current position); the stream is left at the end of what was read.
+    // Reads the block in its layout from Position (the frame-part layout:
+    // at the current position); the stream is left at the end of what was
+    // read.
     virtual void LoadFromStream(TSpriteStream &Stream, std::uint64_t Position);
-    // Writes the block at the current position (the subclasses: with its
-    // presence flag; the base class: the frame part).
+    // Writes the block in its layout at the current position: its presence
+    // flag and, when it has frames, the rest (the frame-part layout: the
+    // frame part alone).
     virtual void SaveToStream(TSpriteStream &Stream) const;
+
+    const TBlockLayout &Layout() const { return FLayout; }
 
     // Properties.
     std::uint16_t NumFrames() const { return FNumFrames; }
@@ -162,6 +219,8 @@ public:
     std::uint16_t NextAnimFrameEx(bool AllHeadings);
 
 protected:
+    explicit TCTPAnimBlock(TBlockLayoutKind Layout);
+
     // Pieces of the layouts, at the stream's current position.
     void ReadHeader(TSpriteStream &Stream);
     void WriteHeader(TSpriteStream &Stream) const;
@@ -171,12 +230,8 @@ protected:
     void WriteSequence(TSpriteStream &Stream) const;
     void ReadFramePart(TSpriteStream &Stream);
     void WriteFramePart(TSpriteStream &Stream) const;
-    // The penta and uni layouts, which differ only in their number of
-    // heading points: the block's data from Position on, and the presence
-    // flag with the data (or the flag 0 alone for a block without frames).
-    void ReadPointsLayout(TSpriteStream &Stream, std::uint64_t Position, std::uint16_t Points);
-    void WritePointsLayout(TSpriteStream &Stream, std::uint16_t Points) const;
 
+    const TBlockLayout &FLayout;
     std::uint16_t FKind = 0;
     std::uint16_t FNumHeadings = 0;
     std::uint8_t FIsDirectional = 0;
@@ -208,31 +263,22 @@ private:
 // Penta layout: five heading points, ten images per frame.
 class TCTPPentaDirectionalAnim : public TCTPAnimBlock {
 public:
-    TCTPPentaDirectionalAnim();
+    TCTPPentaDirectionalAnim() : TCTPAnimBlock(TBlockLayoutKind::Penta) {}
     const char *ClassName() const override { return "TCTPPentaDirectionalAnim"; }
-    void SetNumFrames(std::uint16_t Value) override;
-    void LoadFromStream(TSpriteStream &Stream, std::uint64_t Position) override;
-    void SaveToStream(TSpriteStream &Stream) const override;
 };
 
 // Uni layout: heading point 0 alone, two images per frame.
 class TCTPUniDirectionalAnim : public TCTPAnimBlock {
 public:
-    TCTPUniDirectionalAnim();
+    TCTPUniDirectionalAnim() : TCTPAnimBlock(TBlockLayoutKind::Uni) {}
     const char *ClassName() const override { return "TCTPUniDirectionalAnim"; }
-    void SetNumFrames(std::uint16_t Value) override;
-    void LoadFromStream(TSpriteStream &Stream, std::uint64_t Position) override;
-    void SaveToStream(TSpriteStream &Stream) const override;
 };
 
 // Effects layout: as uni, with a presence flag of its own.
 class TCTPEffectsAnim : public TCTPAnimBlock {
 public:
-    TCTPEffectsAnim();
+    TCTPEffectsAnim() : TCTPAnimBlock(TBlockLayoutKind::Effects) {}
     const char *ClassName() const override { return "TCTPEffectsAnim"; }
-    void SetNumFrames(std::uint16_t Value) override;
-    void LoadFromStream(TSpriteStream &Stream, std::uint64_t Position) override;
-    void SaveToStream(TSpriteStream &Stream) const override;
 };
 
 class TCTPMoveAnim : public TCTPPentaDirectionalAnim {
@@ -343,6 +389,14 @@ public:
     // format cannot hold, named by block and frame image: a frame image too
     // large for its record, a block with more images or steps than their
     // counts hold, a file of 4 GiB or more.
+    // Not const: the object is left describing the file it was saved as,
+    // the header and positions a read of the bytes would give. Every file is
+    // written in version 1.3, so the version becomes 1.3 first, and stays so
+    // also when the save then fails (the header is written from it, and
+    // SaveToFile's read-back check compares the header read with it). Once
+    // the blocks are written, a unit file's AnimPositions[0..4] hold the
+    // block table written and a kind-7 file's SingleAnimPos holds 20, where
+    // its block's data begins; the other entries of the table are kept.
     std::vector<std::uint8_t> SaveToBytes();
     // Where ReadBack, read from the bytes this sprite saves to, differs from
     // what the save keeps of it ("frame image 3 of the Move block", "the

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace fixture;
 
 namespace {
@@ -83,6 +86,54 @@ TEST(AnimBlock, ImagesPerFrameByLayout)
     effects.SetNumFrames(1);
     EXPECT_EQ(effects.GetFrame(0), first);
     EXPECT_EQ(ErrorOf([&] { effects.GetFrame(2); }), "EListError: List index out of bounds (2)");
+}
+
+TEST(AnimBlock, EachClassStoresItsBlockInItsLayout)
+{
+    // One frame, five distinct heading points and one step; every image is
+    // new (written as the word $FFFF, a size entry of 2).
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<TCTPAnimBlock>()> make;
+        std::uint16_t headings, imagesPerFrame, pointsStored;
+        std::size_t written;  // bytes, with the presence flag where the layout has one
+        std::uint64_t readAt; // where the layout's reader begins in those bytes
+    } cases[] = {
+        // The frame part alone: FirstFrame, NumFrames, no images.
+        {"frame part", [] { return std::make_unique<TCTPAnimBlock>(); }, 0, 0, 0, 4, 0},
+        // Flag, header, 5 points, counts, 10 entries and records, the sequence.
+        {"penta", [] { return std::make_unique<TCTPAttackAnim>(); }, 5, 10, 5, 4 + 6 + 40 + 4 + 10 * 6 + 20, 4},
+        {"uni", [] { return std::make_unique<TCTPVictoryDeathAnim>(); }, 2, 2, 1, 4 + 6 + 8 + 4 + 2 * 6 + 20, 4},
+        // As uni, with the marker before the sequence; reads its own flag.
+        {"effects", [] { return std::make_unique<TCTPEffectsAnim>(); }, 2, 2, 1, 4 + 6 + 8 + 4 + 2 * 6 + 4 + 20, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TCTPAnimBlock> block = c.make();
+        EXPECT_EQ(block->NumHeadings(), c.headings);
+        EXPECT_EQ(block->GraphicsPerFrame(), 0);
+        block->SetNumFrames(1);
+        EXPECT_EQ(block->GraphicsPerFrame(), c.imagesPerFrame);
+        EXPECT_EQ(block->TotNumFrames(), c.imagesPerFrame);
+        block->SetFirstFrame(7);
+        for (std::uint16_t h = 0; h < 5; ++h)
+            block->SetHeadingPoint(h, TPoint{h + 1, -h});
+        AddSteps(*block, {0});
+        const Bytes written = SaveBlock(*block);
+        EXPECT_EQ(written.size(), c.written);
+
+        const std::unique_ptr<TCTPAnimBlock> read = c.make();
+        TSpriteStream stream(written);
+        read->LoadFromStream(stream, c.readAt);
+        EXPECT_EQ(stream.Position(), written.size());
+        EXPECT_EQ(read->FirstFrame(), 7);
+        EXPECT_EQ(read->TotNumFrames(), c.imagesPerFrame);
+        for (std::uint16_t h = 0; h < c.pointsStored; ++h)
+            EXPECT_EQ(read->GetHeadingPoint(h), (TPoint{h + 1, -h})) << h;
+        for (std::uint16_t h = c.pointsStored; h < 5; ++h)
+            EXPECT_EQ(read->GetHeadingPoint(h), TPoint{}) << h;
+        EXPECT_EQ(SaveBlock(*read), written);
+    }
 }
 
 TEST(AnimBlock, ReadsStepsAndClampsTransparency)
