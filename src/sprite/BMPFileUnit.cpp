@@ -70,13 +70,18 @@ std::vector<std::uint8_t> EncodeBMP(const void *Pixels, int Width, int Height, s
         std::uint8_t *p = row;
         int x = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            // Four pixels at a time, as three 32-bit words of blue, green, red.
+            // Four pixels at a time: two 64-bit loads give the twelve bytes of
+            // blue, green, red as one 64-bit and one 32-bit store. Each value
+            // is loaded and stored whole, in registers: assembling the bytes
+            // in memory and copying them out stalls on every group.
             for (; x + 4 <= Width; x += 4, p += 12) {
-                std::uint32_t q[4];
-                std::memcpy(q, line + 4 * std::size_t(x), 16);
-                const std::uint32_t words[3] = {(q[0] & 0xFFFFFF) | q[1] << 24, (q[1] >> 8 & 0xFFFF) | q[2] << 16,
-                                                (q[2] >> 16 & 0xFF) | q[3] << 8};
-                std::memcpy(p, words, 12);
+                std::uint64_t a, b;
+                std::memcpy(&a, line + 4 * std::size_t(x), 8);
+                std::memcpy(&b, line + 4 * std::size_t(x) + 8, 8);
+                const std::uint64_t low = (a & 0xFFFFFF) | (a >> 8 & 0xFFFFFF000000) | b << 48;
+                const auto high = static_cast<std::uint32_t>((b >> 16 & 0xFF) | (b >> 24 & 0xFFFFFF00));
+                std::memcpy(p, &low, 8);
+                std::memcpy(p + 8, &high, 4);
             }
         }
         for (; x < Width; ++x, p += 3) {
