@@ -4,7 +4,10 @@
 #include "CTPGraphUnit.h"
 #include "SysUtils.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 // What a call threw, as "<kind>: <message>", or "none".
@@ -27,3 +30,25 @@ inline std::string ErrorOf(const std::function<void()> &call)
 inline const std::string UnknownFormat = "EInvalidSpriteFile: Unknown fileformat";
 inline const std::string BlockLoadError = "EInvalidSpriteFile: Error in AnimBlock load";
 inline const std::string ReadError = "EReadError: Stream read error";
+
+// A temporary folder for files written by a test, removed with everything in
+// it when the test ends.
+class TempDir {
+public:
+    TempDir()
+    {
+        char templ[] = "/tmp/kavrin-codec-XXXXXX";
+        FPath = ::mkdtemp(templ);
+    }
+    ~TempDir() { std::filesystem::remove_all(FPath); }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    std::string File(const std::string &name) const { return (FPath / name).string(); }
+    std::size_t EntryCount() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(FPath), {}));
+    }
+
+private:
+    std::filesystem::path FPath;
+};

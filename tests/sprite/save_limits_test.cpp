@@ -20,23 +20,6 @@ using Words = std::vector<std::uint16_t>;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        char templ[] = "/tmp/kavrin-limits-XXXXXX";
-        FPath = ::mkdtemp(templ);
-    }
-    ~TempDir() { std::filesystem::remove_all(FPath); }
-    std::string File(const std::string &name) const { return (FPath / name).string(); }
-    std::size_t EntryCount() const
-    {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(FPath), {}));
-    }
-
-private:
-    std::filesystem::path FPath;
-};
 
 // A block of numFrames frames whose images are all the 2-byte record of an
 // image without rows, but for the ones given.

@@ -91,23 +91,6 @@ void ExpectFooter(const TCTPSpriteFile &sprite, const Footer &f, bool withFireDa
     EXPECT_EQ(sprite.IsDeathAnim, static_cast<std::uint8_t>(f.victoryDeath));
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        char templ[] = "/tmp/kavrin-codec-XXXXXX";
-        FPath = ::mkdtemp(templ);
-    }
-    ~TempDir() { std::filesystem::remove_all(FPath); }
-    std::string File(const std::string &name) const { return (FPath / name).string(); }
-    std::size_t EntryCount() const
-    {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(FPath), {}));
-    }
-
-private:
-    std::filesystem::path FPath;
-};
 
 } // namespace
 
